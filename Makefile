@@ -1,0 +1,24 @@
+# Everyday developer targets; ./run.sh and ./test.sh need none of this.
+.PHONY: build test asan bench format skin clean
+
+build:
+	cmake --preset dev && cmake --build --preset dev
+
+test:
+	cmake --workflow --preset dev
+
+asan:
+	cmake --workflow --preset asan
+
+bench:
+	cmake --preset release && cmake --build --preset release
+	for b in build/release/bench/bench_*; do "$$b"; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+skin:
+	tools/skin/regenerate.sh
+
+clean:
+	rm -rf build

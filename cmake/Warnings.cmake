@@ -1,0 +1,4 @@
+# deskcalc_warnings(target): the warning set every deskcalc target builds with.
+function(deskcalc_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the debug build first, then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display and no input.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps.sh
+cmake --workflow --preset dev
+cmake --workflow --preset asan

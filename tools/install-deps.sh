@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing deskcalc need.
+# Idempotent: does nothing when every package is already there. Runs apt-get as root,
+# or through sudo (non-interactively) for anyone else.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ cmake ninja-build pkg-config
+    # engine tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # window
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    # fonts: a CJK face for the display and the mode-switch word
+    fonts-wqy-microhei
+    # running without a display, driving and inspecting the window
+    xvfb xdotool x11-utils x11-apps imagemagick xdg-utils
+    # screen-reader end-to-end test
+    at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0
+    # desktop integration checks
+    appstream desktop-file-utils
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+else
+    echo "deskcalc: these packages are missing: ${missing[*]}" >&2
+    echo "deskcalc: installing them needs root or password-less sudo; install them and run again." >&2
+    exit 1
+fi
+
+echo "deskcalc: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
