@@ -1,0 +1,175 @@
+#include "button.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace deskcalc {
+
+namespace {
+
+// A key without a usable picture reads as the kind's own name.
+const QString &DefaultCaption()
+{
+    static const QString caption = QStringLiteral("按钮");
+    return caption;
+}
+
+// The pressed look: the face sinks 1 px down and right and darkens a little, and a thin shade
+// falls along its top and left edges, as a real key pushed into its frame.
+constexpr QPoint kPressedShift{1, 1};
+constexpr QColor kPressedTint{0, 0, 0, 28};
+constexpr QColor kPressedShade{0, 0, 0, 56};
+
+// The focus mark: a dotted rectangle inside the face's rim, faint enough not to fight the
+// symbol. Inset so it clears the rounded corners and the rim of the pictures.
+constexpr int kFocusInset = 4;
+constexpr QColor kFocusColour{40, 50, 60, 150};
+
+// The default-key emphasis: a faint darker rim along the key's edge, over the picture's own
+// grey rim, so every key stays the picture of its face. Radius as the faces' rounded corners.
+constexpr QColor kDefaultRim{30, 40, 50, 60};
+constexpr qreal kCornerRadius = 3.0;
+
+// Floor division: a picture 1 px larger than its key overhangs by a whole pixel on the top or
+// left and none on the other side, where truncation would put it on the bottom or right.
+int Offset(int space, int align)
+{
+    if (align == AlignLeft) // also AlignTop
+        return 0;
+    if (align == AlignRight) // also AlignBottom
+        return space;
+    return space >= 0 ? space / 2 : -((1 - space) / 2);
+}
+
+QString DoubleSizePath(const QString &path1x)
+{
+    const QFileInfo file(path1x);
+    const QString suffix = file.completeSuffix();
+    const QString base = suffix.isEmpty() ? path1x : path1x.left(path1x.size() - suffix.size() - 1);
+    return suffix.isEmpty() ? base + QStringLiteral("@2x")
+                            : base + QStringLiteral("@2x.") + suffix;
+}
+
+// The pictures store a fourth byte per pixel that means nothing: drop it, always opaque.
+QImage Opaque(const QImage &picture)
+{
+    return picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+Button::Button(QWidget *parent) : QPushButton(DefaultCaption(), parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+bool Button::SetPicture(const QString &resourcePath1x)
+{
+    const QImage picture1x(resourcePath1x);
+    QImage picture2x;
+    const QString path2x = DoubleSizePath(resourcePath1x);
+    if (!picture1x.isNull() && QFileInfo::exists(path2x))
+        picture2x.load(path2x);
+    return SetPicture(picture1x, picture2x);
+}
+
+bool Button::SetPicture(const QImage &picture1x, const QImage &picture2x)
+{
+    picture_ = Opaque(picture1x);
+    // A double-size picture is used only when it really is twice the 1x one.
+    picture2x_ = !picture_.isNull() && picture2x.size() == picture_.size() * 2 ? Opaque(picture2x)
+                                                                              : QImage();
+    if (!picture2x_.isNull())
+        picture2x_.setDevicePixelRatio(2.0);
+    update();
+    return HasPicture();
+}
+
+void Button::SetKind(int kind)
+{
+    kind_ = std::clamp(kind, int(ButtonKind::Normal), int(ButtonKind::Default));
+    update();
+}
+
+void Button::SetHorizontalAlign(int align)
+{
+    horizontalAlign_ = std::clamp(align, int(AlignLeft), int(AlignRight));
+    update();
+}
+
+void Button::SetVerticalAlign(int align)
+{
+    verticalAlign_ = std::clamp(align, int(AlignTop), int(AlignBottom));
+    update();
+}
+
+QRect Button::PictureRect(const QSize &pictureSize) const
+{
+    return QRect(QPoint(Offset(width() - pictureSize.width(), horizontalAlign_),
+                        Offset(height() - pictureSize.height(), verticalAlign_)),
+                 pictureSize);
+}
+
+void Button::paintEvent(QPaintEvent *event)
+{
+    if (!HasPicture()) {
+        QPushButton::paintEvent(event); // the platform's text push button
+        return;
+    }
+    QPainter painter(this);
+    DrawPicture(painter);
+    if (isDown())
+        DrawPressedLook(painter);
+    if (kind_ == int(ButtonKind::Default))
+        DrawDefaultEmphasis(painter);
+    if (hasFocus())
+        DrawFocusMark(painter);
+}
+
+void Button::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click arrives as a double click: it is a press all the same.
+    mousePressEvent(event);
+}
+
+void Button::DrawPicture(QPainter &painter) const
+{
+    QRect place = PictureRect(picture_.size());
+    if (isDown())
+        place.translate(kPressedShift);
+    const bool sharp = devicePixelRatioF() > 1.0 && !picture2x_.isNull();
+    painter.drawImage(place, sharp ? picture2x_ : picture_);
+}
+
+void Button::DrawPressedLook(QPainter &painter) const
+{
+    painter.fillRect(rect(), kPressedTint);
+    painter.fillRect(QRect(0, 0, width(), 1), kPressedShade);
+    painter.fillRect(QRect(0, 1, 1, height() - 1), kPressedShade);
+}
+
+void Button::DrawDefaultEmphasis(QPainter &painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kDefaultRim, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                            kCornerRadius);
+    painter.restore();
+}
+
+void Button::DrawFocusMark(QPainter &painter) const
+{
+    painter.save();
+    painter.setPen(QPen(kFocusColour, 1.0, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1,
+                                     -kFocusInset - 1));
+    painter.restore();
+}
+
+} // namespace deskcalc

@@ -1,0 +1,35 @@
+#include "timer.h"
+
+#include <QTimerEvent>
+
+namespace deskcalc {
+
+Timer::Timer(QObject *parent) : QObject(parent) {}
+
+Timer::Timer(int period, QObject *parent) : QObject(parent)
+{
+    SetPeriod(period);
+}
+
+void Timer::SetPeriod(int milliseconds)
+{
+    period_ = milliseconds;
+    if (period_ <= 0) {
+        timer_.stop();
+        return;
+    }
+    // Precise: a coarse timer may fire up to 5 % early, and no tick may come before its period.
+    // Qt's timers never queue: ticks missed while the thread is busy come as one late event.
+    timer_.start(period_, Qt::PreciseTimer, this);
+}
+
+void Timer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    emit Tick();
+}
+
+} // namespace deskcalc

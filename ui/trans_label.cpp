@@ -1,0 +1,247 @@
+#include "trans_label.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "gbk.h"
+
+namespace deskcalc {
+
+namespace {
+
+// A new label's caption: the kind's own name.
+const QString &DefaultCaption()
+{
+    static const QString caption = QStringLiteral("透明标签");
+    return caption;
+}
+
+// Face a font edit takes when the name given is empty or too long.
+const QString &FallbackFace()
+{
+    static const QString face = QStringLiteral("宋体");
+    return face;
+}
+
+constexpr int kBoldWeight = 700;
+constexpr int kDefaultWeight = 0; // not 400: "not bold" means the font's own default weight
+
+constexpr quint32 kWhite = 0x00FFFFFF;
+constexpr quint32 kBlack = 0x00000000;
+
+// Where the effect copy and the text itself go, in pixels right and down of the laid-out place.
+struct EffectOffsets {
+    QPoint copy;
+    QPoint text;
+    quint32 copyColour;
+};
+
+EffectOffsets OffsetsOf(int effect)
+{
+    switch (effect) {
+    case Engraved:
+        return {{1, 1}, {0, 0}, kWhite};
+    case Embossed:
+        return {{0, 0}, {1, 1}, kWhite};
+    case Shadowed:
+        return {{2, 2}, {0, 0}, kBlack};
+    default:
+        return {{0, 0}, {0, 0}, kBlack};
+    }
+}
+
+// Screen readers see a label as static text named by its caption.
+class AccessibleTransLabel : public QAccessibleWidget
+{
+public:
+    explicit AccessibleTransLabel(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TransLabel *>(widget())->Caption();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *MakeAccessibleTransLabel(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("deskcalc::TransLabel") && object && object->isWidgetType())
+        return new AccessibleTransLabel(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+void InstallAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(MakeAccessibleTransLabel);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+QColor ColourFromValue(quint32 colourValue)
+{
+    return QColor(int(colourValue & 0xFF), int((colourValue >> 8) & 0xFF),
+                  int((colourValue >> 16) & 0xFF));
+}
+
+TransLabel::TransLabel(QWidget *parent) : QWidget(parent), caption_(DefaultCaption())
+{
+    InstallAccessibleFactory();
+    // Never fill: the parent's painting shows wherever no glyph is drawn.
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // setFocus() still works; a click or Tab never moves the focus here.
+    setFocusPolicy(Qt::NoFocus);
+    // A press ends here, as on any child window: it never reaches the window beneath.
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TransLabel::SetCaption(const QString &caption)
+{
+    caption_ = caption;
+    RefreshLabelArea();
+    AnnounceCaption();
+}
+
+void TransLabel::SetCaption(const Text &caption)
+{
+    SetCaption(TextToQString(caption));
+}
+
+void TransLabel::SetTextColour(quint32 colourValue)
+{
+    textColour_ = colourValue;
+    RefreshLabelArea();
+}
+
+void TransLabel::SetLabelFont(std::optional<FontDescription> font)
+{
+    font_ = std::move(font);
+    RefreshLabelArea();
+}
+
+void TransLabel::SetEffect(int effect)
+{
+    effect_ = std::clamp(effect, int(Plain), int(Shadowed));
+    RefreshLabelArea();
+}
+
+void TransLabel::SetHorizontalAlign(int align)
+{
+    horizontalAlign_ = std::clamp(align, int(AlignLeft), int(AlignRight));
+    RefreshLabelArea();
+}
+
+void TransLabel::SetVerticalAlign(int align)
+{
+    verticalAlign_ = std::clamp(align, int(AlignTop), int(AlignBottom));
+    RefreshLabelArea();
+}
+
+void TransLabel::SetWordWrap(bool wrap)
+{
+    wordWrap_ = wrap;
+    RefreshLabelArea();
+}
+
+void TransLabel::SetFontBold(bool bold)
+{
+    FontDescription font = font_.value_or(DefaultInterfaceFont());
+    font.weight = bold ? kBoldWeight : kDefaultWeight;
+    SetLabelFont(font);
+}
+
+void TransLabel::SetFontSize(int points)
+{
+    FontDescription font = font_.value_or(DefaultInterfaceFont());
+    font.height = PointsToHeight(points, ScreenDotsPerInchY());
+    SetLabelFont(font);
+}
+
+void TransLabel::SetFontFace(const QString &face)
+{
+    FontDescription font = font_.value_or(DefaultInterfaceFont());
+    const int bytes = GbkLength(face);
+    font.faceName = bytes >= 1 && bytes <= kFaceNameLimit ? face : FallbackFace();
+    SetLabelFont(font);
+}
+
+void TransLabel::SetFontFace(const Text &face)
+{
+    SetFontFace(TextToQString(face));
+}
+
+void TransLabel::RefreshLabelArea()
+{
+    // Qt composes children over the parent's painting, so repainting the label's rectangle of
+    // the window paints the skin over the old text and then every control over it, this label
+    // included. repaint(), not update(): the change must be on screen before the setter returns.
+    QWidget *top = window();
+    if (top != this)
+        top->repaint(QRect(mapTo(top, QPoint(0, 0)), size()));
+    repaint();
+}
+
+void TransLabel::AnnounceCaption()
+{
+    // The accessible name follows the caption; setAccessibleName would pin it. A screen reader
+    // hears the display change through NameChanged.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QFont TransLabel::ChooseFont() const
+{
+    return font_ ? MakeFont(*font_) : QGuiApplication::font();
+}
+
+void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour) const
+{
+    int flags = Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextIncludeTrailingSpaces;
+    constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    flags |= kHorizontal[horizontalAlign_];
+    if (wordWrap_)
+        flags |= Qt::TextWordWrap | Qt::AlignTop; // wrapped lines start at the top edge
+    else
+        flags |= Qt::TextSingleLine | kVertical[verticalAlign_];
+    painter.setPen(colour);
+    painter.drawText(rect().translated(offset), flags, caption_);
+}
+
+void TransLabel::paintEvent(QPaintEvent *)
+{
+    ++repaintCount_;
+    if (caption_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(ChooseFont());
+    const EffectOffsets offsets = OffsetsOf(effect_);
+    if (effect_ != Plain)
+        DrawCaption(painter, offsets.copy, ColourFromValue(offsets.copyColour));
+    DrawCaption(painter, offsets.text, ColourFromValue(textColour_));
+}
+
+void TransLabel::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore(); // keys go on to the window's own handling
+}
+
+void TransLabel::keyReleaseEvent(QKeyEvent *event)
+{
+    event->ignore();
+}
+
+} // namespace deskcalc

@@ -1,0 +1,97 @@
+#pragma once
+
+// TransLabel: text drawn straight onto the window's skin, without a background of its own.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "calculator.h"
+#include "font_description.h"
+#include "text.h"
+
+namespace deskcalc {
+
+// The extra copy of the text drawn under it. The form stores these as numbers.
+enum LabelEffect : int {
+    Plain = 0,    // nothing
+    Engraved = 1, // white copy 1 px right and down, text at its place
+    Embossed = 2, // white copy at the place, text 1 px right and down
+    Shadowed = 3, // black copy 2 px right and down, text at its place
+};
+
+// Alignment values shared by the labels and the keys. The form stores these as numbers.
+enum HorizontalAlignment : int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
+enum VerticalAlignment : int { AlignTop = 0, AlignMiddle = 1, AlignBottom = 2 };
+
+// Returns the QColor of a ColourValue 0x00BBGGRR (red in the lowest byte); the top byte is
+// ignored. ColourFromValue(0x000000FF) == Qt::red.
+QColor ColourFromValue(quint32 colourValue);
+
+// Draws its caption and nothing else: wherever no glyph is drawn the parent's painting shows.
+// Every setter repaints the label's rectangle of the window and then the label synchronously,
+// even when the value does not change, so the new look is on screen when it returns.
+// A label takes the focus only when given it (setFocus), is never a Tab stop, shows no focus
+// mark and ignores every key. It takes no action on a mouse press: whoever needs the press
+// watches for it before the label sees it.
+class TransLabel : public QWidget, public DisplayTarget
+{
+    Q_OBJECT
+
+public:
+    explicit TransLabel(QWidget *parent = nullptr);
+
+    // Caption "透明标签", black, default interface font, AlignLeft, AlignMiddle, no wrap, Plain.
+    void SetCaption(const QString &caption);
+    void SetTextColour(quint32 colourValue); // 0x00BBGGRR, stored unchanged
+    void SetLabelFont(std::optional<FontDescription> font); // nullopt: default interface font
+    void SetEffect(int effect);                             // clamped to 0..3
+    void SetHorizontalAlign(int align);                     // clamped to 0..2
+    void SetVerticalAlign(int align);                       // clamped to 0..2; unused when wrapping
+    void SetWordWrap(bool wrap);
+
+    // Font edits: take the current description (the default interface font's if there is
+    // none), change one field, store the whole description and repaint.
+    void SetFontBold(bool bold) override;   // Weight := 700 or 0 (not 400)
+    void SetFontSize(int points) override;  // Height := PointsToHeight(points, screen dpi)
+    void SetFontFace(const QString &face);  // 1..31 GBK bytes, else "宋体"
+
+    // The engine's texts are GBK bytes.
+    void SetCaption(const Text &caption) override;
+    void SetFontFace(const Text &face) override;
+
+    QString Caption() const { return caption_; }
+    quint32 TextColour() const { return textColour_; }
+    std::optional<FontDescription> LabelFont() const { return font_; }
+    int Effect() const { return effect_; }
+    int HorizontalAlign() const { return horizontalAlign_; }
+    int VerticalAlign() const { return verticalAlign_; }
+    bool WordWrap() const { return wordWrap_; }
+
+    // How many times paintEvent has run: a test sees that a setter repainted before returning.
+    int RepaintCount() const { return repaintCount_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void RefreshLabelArea();
+    void AnnounceCaption();
+    QFont ChooseFont() const;
+    void DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour) const;
+
+    QString caption_;
+    quint32 textColour_ = 0x00000000;
+    std::optional<FontDescription> font_;
+    int effect_ = Plain;
+    int horizontalAlign_ = AlignLeft;
+    int verticalAlign_ = AlignMiddle;
+    bool wordWrap_ = false;
+    int repaintCount_ = 0;
+};
+
+} // namespace deskcalc
