@@ -1,0 +1,48 @@
+# Install rules for a Linux desktop: the program, its desktop entry, icons, AppStream metainfo
+# and manual page, under the usual share/ folders of the prefix. Included from the top-level
+# CMakeLists.txt after the program's folder, so the deskcalc target exists when it is built.
+#
+#   cmake --install build/release --prefix ~/.local     # or /usr/local, or a staging folder
+#
+# Then packaging (cmake/Packaging.cmake) turns the same rules into a .deb.
+
+set(DESKCALC_DESKTOP_DIR "${PROJECT_SOURCE_DIR}/app/desktop")
+set(DESKCALC_ICON_DIR "${PROJECT_SOURCE_DIR}/ui/assets/icons")
+
+# The desktop file name is also the name the program announces to the desktop
+# (QGuiApplication::desktopFileName), and the icon name the entry and the window use.
+set(DESKCALC_DESKTOP_ID deskcalc)
+set(DESKCALC_APPSTREAM_ID org.example.deskcalc)
+
+if(TARGET deskcalc)
+    install(TARGETS deskcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES "${DESKCALC_DESKTOP_DIR}/${DESKCALC_DESKTOP_ID}.desktop"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${DESKCALC_DESKTOP_DIR}/${DESKCALC_APPSTREAM_ID}.metainfo.xml"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES "${DESKCALC_DESKTOP_DIR}/deskcalc.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The icon theme wants one file per size, named after the desktop entry's Icon key. The pictures
+# are drawn with the skin; a size that is not there yet is reported here and left out.
+foreach(size IN ITEMS 64 128 256)
+    set(picture "${DESKCALC_ICON_DIR}/deskcalc-${size}.png")
+    if(EXISTS "${picture}")
+        install(FILES "${picture}" RENAME ${DESKCALC_DESKTOP_ID}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    else()
+        message(STATUS "deskcalc: no ${size}x${size} icon in ui/assets/icons yet; not installed")
+    endif()
+endforeach()
+if(EXISTS "${DESKCALC_ICON_DIR}/deskcalc.svg")
+    install(FILES "${DESKCALC_ICON_DIR}/deskcalc.svg" RENAME ${DESKCALC_DESKTOP_ID}.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+# Pictures that appear after configuring take effect at the next configure; the folder's time
+# stamp changes when a file is added, which makes the build configure again.
+if(IS_DIRECTORY "${DESKCALC_ICON_DIR}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DESKCALC_ICON_DIR}")
+endif()
+
+include(Packaging)
