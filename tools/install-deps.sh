@@ -17,8 +17,10 @@ packages=(
     xvfb xdotool x11-utils x11-apps imagemagick xdg-utils
     # screen-reader end-to-end test
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0
-    # desktop integration checks
-    appstream desktop-file-utils
+    # desktop integration checks, the Debian package and its dependencies, the manual page
+    appstream desktop-file-utils dpkg-dev man-db
+    # start-up measurement: the map watcher talks to the X server directly
+    libxcb1-dev
 )
 
 missing=()
