@@ -1,0 +1,583 @@
+#!/usr/bin/python3
+"""End-to-end test of an installed deskcalc on a real X server.
+
+Starts a private Xvfb display (1920 x 1080) and a private session bus with the accessibility
+bus, runs the installed program there and works it as a user and a screen reader would:
+xdotool moves and clicks the pointer and types keys, xprop and xwininfo read the window's
+place and hints, AT-SPI (gi.repository.Atspi) reads the key names and the display line, and an
+X screenshot shows the skin. Every check is printed; the exit status is 0 when all pass, 1 when
+one fails, 77 when a tool it needs is missing.
+
+Usage: deskcalc_e2e.py PROGRAM [--artifacts DIR]
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SCREEN = (1920, 1080)
+WINDOW_SIZE = (283, 485)
+WINDOW_PLACE = ((SCREEN[0] - 283) // 2, (SCREEN[1] - 485) // 2)  # (818, 297)
+
+# The keys by face, with the name a screen reader announces and the key's rectangle in the
+# window (left, top, width, height). Faces as the engine tests write them: D is DEL, C clear.
+KEYS = {
+    "0": ("0", (10, 421, 129, 55)),
+    "1": ("1", (10, 360, 61, 55)),
+    "2": ("2", (78, 360, 60, 55)),
+    "3": ("3", (145, 361, 60, 54)),
+    "4": ("4", (10, 301, 61, 54)),
+    "5": ("5", (78, 301, 61, 54)),
+    "6": ("6", (144, 301, 61, 54)),
+    "7": ("7", (10, 242, 61, 54)),
+    "8": ("8", (78, 242, 62, 54)),
+    "9": ("9", (144, 242, 61, 54)),
+    "=": ("equals", (211, 361, 63, 113)),
+    ".": ("point", (145, 421, 60, 55)),
+    "+": ("plus", (211, 301, 61, 54)),
+    "-": ("minus", (211, 242, 61, 54)),
+    "*": ("times", (211, 182, 61, 54)),
+    "/": ("divide", (144, 182, 61, 54)),
+    "D": ("delete", (78, 182, 62, 54)),
+    "C": ("clear", (10, 182, 61, 54)),
+}
+DISPLAY_RECT = (14, 46, 255, 56)
+EXIT_RECT = (112, 115, 160, 56)
+BODY_POINT = (100, 110)  # plain body between the display, the circle signs and EXIT
+
+# Clicks and the display line after each one, worked out by hand.
+CLICK_RUNS = [
+    ("7+3=", ["7", "7", "3", "10"]),
+    ("*2=", ["10", "2", "20"]),
+    ("-5.5=", ["20", "5", "5.", "5.5", "14.5"]),
+    ("/4=", ["14.5", "4", "3.625"]),
+    ("C", [""]),
+    ("10869", ["1", "10", "108", "1086", "10869"]),
+    ("D", ["1086"]),
+    ("+.=", ["1086", "0.", "1086"]),
+    ("1/3=", ["1", "1", "3", "0.3333333333333"]),
+]
+
+DEADLINE_SECONDS = 150  # the whole run; ctest's own limit is above it
+
+
+class Failed(Exception):
+    """A step that the following steps depend on did not work."""
+
+
+class Report:
+    def __init__(self):
+        self.failures = 0
+
+    def check(self, ok, what, detail=""):
+        print(("ok    " if ok else "FAIL  ") + what + (f"  ({detail})" if detail else ""),
+              flush=True)
+        if not ok:
+            self.failures += 1
+        return ok
+
+    def require(self, ok, what, detail=""):
+        if not self.check(ok, what, detail):
+            raise Failed(what)
+
+
+def run(args, timeout=20, env=None, check=True):
+    return subprocess.run(args, capture_output=True, text=True, timeout=timeout, env=env,
+                          check=check, stdin=subprocess.DEVNULL)
+
+
+def wait_for(predicate, timeout, interval=0.05):
+    """Polls predicate until it returns something true or timeout seconds pass; returns the
+    last value."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= end:
+            return value
+        time.sleep(interval)
+
+
+class Desktop:
+    """The private X display and session bus, and every process started on them."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.xvfb = None
+        self.bus = None
+        self.programs = []
+        self.env = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+             "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"))
+        os.close(write_end)
+        number = self._read_line(read_end, 20, "Xvfb did not report its display")
+        display = ":" + number
+
+        runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
+        env.update(DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=self.workdir,
+                   QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+        # The bus runs in a process group of its own, so that the accessibility services it
+        # starts on demand are ended with it.
+        read_end, write_end = os.pipe()
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--print-address={write_end}"],
+            pass_fds=[write_end], env=env, start_new_session=True, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, 20,
+                                                          "dbus-daemon did not start")
+        self.env = env
+        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"],
+                          XDG_RUNTIME_DIR=runtime)
+        print(f"Xvfb on {display} {SCREEN[0]}x{SCREEN[1]}, session bus "
+              f"{env['DBUS_SESSION_BUS_ADDRESS'].split(',')[0]}", flush=True)
+
+    @staticmethod
+    def _read_line(fd, timeout, message):
+        data = b""
+        end = time.monotonic() + timeout
+        try:
+            while not data.endswith(b"\n"):
+                left = end - time.monotonic()
+                if left <= 0 or not select.select([fd], [], [], left)[0]:
+                    raise Failed(message)
+                chunk = os.read(fd, 256)
+                if not chunk:
+                    raise Failed(message)
+                data += chunk
+        finally:
+            os.close(fd)
+        return data.decode().strip()
+
+    def launch(self, program, name):
+        log = open(os.path.join(self.workdir, f"{name}.log"), "w")
+        process = subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT)
+        self.programs.append(process)
+        return process
+
+    def stop(self):
+        for process in self.programs:
+            _stop(process)
+        if self.bus:
+            _stop(self.bus)
+            try:
+                os.killpg(self.bus.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        if self.xvfb:
+            _stop(self.xvfb)
+
+
+def _stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(5)
+
+
+class Window:
+    """The program's top-level window as the X server sees it."""
+
+    def __init__(self, desktop, process):
+        self.desktop = desktop
+        self.process = process
+        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
+                     "--pid", str(process.pid)], timeout=30, check=False)
+        ids = found.stdout.split()
+        if not ids:
+            raise Failed("the window was not mapped within 20 s")
+        self.id = ids[0]
+
+    def geometry(self):
+        info = run(["xwininfo", "-id", self.id]).stdout
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def property(self, name):
+        """The property as xprop prints it after '=' (or ':' when absent), stripped."""
+        out = run(["xprop", "-id", self.id, name]).stdout.strip()
+        if "=" in out:
+            return out.split("=", 1)[1].strip()
+        return None  # "not found"
+
+    def point(self, x, y):
+        left, top = WINDOW_PLACE
+        return left + x, top + y
+
+    def click(self, x, y):
+        sx, sy = self.point(x, y)
+        run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", "1"])
+
+    def click_key(self, face):
+        left, top, width, height = KEYS[face][1]
+        self.click(left + width // 2, top + height // 2)
+
+    def drag(self, x, y, dx, dy):
+        sx, sy = self.point(x, y)
+        run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "mousedown", "1",
+             "mousemove", "--sync", str(sx + dx // 2), str(sy + dy // 2),
+             "mousemove", "--sync", str(sx + dx), str(sy + dy), "mouseup", "1"])
+
+    def key(self, name):
+        run(["xdotool", "key", "--clearmodifiers", name])
+
+    def focus(self):
+        run(["xdotool", "windowfocus", "--sync", self.id], check=False)
+
+    def screenshot(self, path):
+        run(["import", "-display", self.desktop.env["DISPLAY"], "-window", "root", path])
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+class ScreenReader:
+    """What AT-SPI tells about the program: its keys and its display line."""
+
+    def __init__(self, pid, report):
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        self.Atspi = Atspi
+        Atspi.init()
+        self.app = wait_for(lambda: self._find_app(pid), 20, 0.2)
+        report.require(self.app is not None, "AT-SPI lists the program's application")
+        self.keys = {}  # accessible name -> accessible
+        self.display = None
+        self.window = None
+
+    def _find_app(self, pid):
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
+                return app
+        return None
+
+    def extents(self, accessible):
+        box = accessible.get_extents(self.Atspi.CoordType.SCREEN)
+        return (box.x, box.y, box.width, box.height)
+
+    def collect(self):
+        """Finds the push buttons and the accessible lying over the display line."""
+        Atspi = self.Atspi
+        left, top = WINDOW_PLACE
+        display_box = (left + DISPLAY_RECT[0], top + DISPLAY_RECT[1]) + DISPLAY_RECT[2:]
+        buttons = []
+        stack = [self.app]
+        while stack:
+            node = stack.pop()
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                if child is None:
+                    continue
+                stack.append(child)
+                role = child.get_role()
+                if role == Atspi.Role.PUSH_BUTTON:
+                    buttons.append(child)
+                elif role in (Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER) and \
+                        node is self.app:
+                    self.window = child
+                if role != Atspi.Role.PUSH_BUTTON and self.extents(child) == display_box:
+                    self.display = child
+        for button in buttons:
+            self.keys[button.get_name()] = button
+        return buttons
+
+    def display_text(self):
+        self.display.clear_cache()
+        return self.display.get_name()
+
+    def focused_keys(self):
+        names = []
+        for name, key in self.keys.items():
+            key.clear_cache()
+            if key.get_state_set().contains(self.Atspi.StateType.FOCUSED):
+                names.append(name)
+        return names
+
+    def press(self, name):
+        """Presses a key through its AT-SPI action, as a screen reader's user would."""
+        key = self.keys[name]
+        for i in range(key.get_n_actions()):
+            if key.get_action_name(i) in ("Press", "press", "click"):
+                return key.do_action(i)
+        return False
+
+
+def expect_display(reader, report, expected, what):
+    seen = wait_for(lambda: (lambda t: t if t == expected else None)(reader.display_text()), 3)
+    if seen is None:
+        seen = reader.display_text()
+    return report.check(seen == expected, what, f"display reads {seen!r}, expected {expected!r}")
+
+
+def read_pixels(path, points):
+    """RGB of the screenshot at the given screen points, read from a binary PPM."""
+    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                         timeout=30, check=True, stdin=subprocess.DEVNULL).stdout
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while ppm[pos:pos + 1].isspace():
+            pos += 1
+        if ppm[pos:pos + 1] == b"#":
+            pos = ppm.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[pos:end])
+        pos = end
+    pos += 1
+    width = int(fields[1])
+    result = []
+    for x, y in points:
+        i = pos + 3 * (y * width + x)
+        result.append(tuple(ppm[i:i + 3]))
+    return result
+
+
+def first_session(desktop, program, report, artifacts):
+    """Geometry, hints, names, clicks, keys, drags, pixels, and EXIT."""
+    process = desktop.launch(program, "first")
+    window = Window(desktop, process)
+    report.check(True, f"the window was mapped (id {window.id})")
+
+    geometry = window.geometry()
+    report.check(geometry == WINDOW_PLACE + WINDOW_SIZE,
+                 "the window is 283x485 at the centred place (818, 297)",
+                 f"xwininfo: {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]})")
+    for name in ("WM_NAME", "_NET_WM_NAME"):
+        value = window.property(name)
+        report.check(value in (None, '""'), f"{name} is empty (no title)", f"xprop: {value}")
+    hints = window.property("_MOTIF_WM_HINTS")
+    words = [int(w, 16) for w in hints.split(",")] if hints else []
+    report.check(len(words) >= 3 and words[0] & 0x2 and words[2] == 0,
+                 "_MOTIF_WM_HINTS asks for no decoration", f"xprop: {hints}")
+    wm_class = window.property("WM_CLASS")
+    report.check(wm_class is not None and '"deskcalc"' in wm_class.split(", ")[-1],
+                 "WM_CLASS names the desktop entry deskcalc", f"xprop: {wm_class}")
+    icon = run(["xprop", "-id", window.id, "-notype", "_NET_WM_ICON"]).stdout
+    sizes = [line.strip().rstrip(":") for line in icon.splitlines() if "Icon (" in line]
+    report.check(bool(sizes), "the window carries an icon (_NET_WM_ICON)",
+                 ", ".join(sizes) or "none")
+
+    reader = ScreenReader(process.pid, report)
+    buttons = wait_for(lambda: len(reader.collect()) >= 18 and reader.display, 10, 0.2)
+    expected_names = sorted(name for name, _ in KEYS.values())
+    report.check(sorted(reader.keys) == expected_names,
+                 "AT-SPI lists the eighteen keys by name", " ".join(sorted(reader.keys)))
+    for face, (name, (left, top, width, height)) in KEYS.items():
+        if name in reader.keys:
+            box = reader.extents(reader.keys[name])
+            sx, sy = window.point(left, top)
+            report.check(box == (sx, sy, width, height),
+                         f"the key named {name!r} lies where the {face} key is drawn",
+                         f"AT-SPI extents {box}")
+    report.require(reader.display is not None, "AT-SPI shows an object over the display line")
+    expect_display(reader, report, "", "at start the display line is empty")
+    report.check(reader.focused_keys() == [], "at start no key has the keyboard focus",
+                 ", ".join(reader.focused_keys()))
+    del buttons
+
+    for faces, shown in CLICK_RUNS:
+        for face, expected in zip(faces, shown):
+            window.click_key(face)
+            expect_display(reader, report, expected, f"click {face!r} in {faces!r}")
+
+    # The skin: a picture of the whole screen after the clicks.
+    shot = os.path.join(artifacts, "e2e-screen.png")
+    window.screenshot(shot)
+    left, top, width, height = KEYS["="][1]
+    probes = {
+        "equals key centre": window.point(left + width // 2, top + height // 2),
+        "body": window.point(*BODY_POINT),
+        "display glass": window.point(30, 20),
+    }
+    colours = dict(zip(probes, read_pixels(shot, probes.values())))
+    r, g, b = colours["equals key centre"]
+    report.check(r >= 200 and 60 <= g <= 170 and b <= 90, "the = key is orange at its centre",
+                 f"RGB {colours['equals key centre']}, screenshot {shot}")
+    r, g, b = colours["body"]
+    report.check(all(160 <= c <= 235 for c in (r, g, b)) and max(r, g, b) - min(r, g, b) <= 20,
+                 "the body between display and EXIT is light grey", f"RGB {colours['body']}")
+    r, g, b = colours["display glass"]
+    report.check(all(150 <= c <= 230 for c in (r, g, b)) and b >= r,
+                 "the display glass is blue-grey", f"RGB {colours['display glass']}")
+
+    # The keyboard: Enter presses the focused key, Tab and Shift+Tab walk the keys, Space
+    # presses too; modified Enter and Esc do nothing.
+    window.focus()
+    window.click_key("C")
+    expect_display(reader, report, "", "click 'C' clears the entry")
+    window.click_key("7")
+    expect_display(reader, report, "7", "click '7'")
+    report.check(reader.focused_keys() == ["7"], "the clicked key 7 has the keyboard focus",
+                 ", ".join(reader.focused_keys()))
+    steps = [
+        ("Return", "77", "7", "Enter presses the focused key 7"),
+        ("Tab", "77", "8", "Tab moves the focus to the next key, 8"),
+        ("Return", "778", "8", "Enter presses the focused key 8"),
+        ("shift+Tab", "778", "7", "Shift+Tab moves the focus back to 7"),
+        ("shift+Tab", "778", "6", "Shift+Tab again moves it to 6"),
+        ("space", "7786", "6", "Space presses the focused key 6"),
+        ("ctrl+Return", "7786", "6", "Ctrl+Enter does nothing"),
+        ("alt+Return", "7786", "6", "Alt+Enter does nothing"),
+        ("shift+Escape", "7786", "6", "Shift+Esc does nothing"),
+    ]
+    for key, shown, focused, what in steps:
+        window.key(key)
+        time.sleep(0.1)
+        ok = expect_display(reader, report, shown, what)
+        now = wait_for(lambda: (lambda f: f if f == [focused] else None)(reader.focused_keys()), 2)
+        report.check(ok and now == [focused], f"{what}: focus on {focused!r}",
+                     f"focused: {reader.focused_keys()}")
+    report.check(process.poll() is None, "the program still runs after Shift+Esc")
+    window.click_key("C")
+    window.key("Tab")
+    now = wait_for(lambda: (lambda f: f if f == ["0"] else None)(reader.focused_keys()), 2)
+    report.check(now == ["0"], "Tab after the clear key wraps round to the 0 key",
+                 f"focused: {reader.focused_keys()}")
+    window.key("Return")
+    expect_display(reader, report, "0", "Enter then presses the 0 key")
+
+    # Presses and drags on the body and on the display do nothing.
+    before = reader.display_text()
+    for what, (x, y) in (("the body", BODY_POINT), ("the display line", (40, 70))):
+        window.drag(x, y, 120, 90)
+        time.sleep(0.2)
+        report.check(window.geometry() == WINDOW_PLACE + WINDOW_SIZE,
+                     f"a drag on {what} does not move the window",
+                     f"xwininfo: {window.geometry()}")
+        expect_display(reader, report, before, f"a drag on {what} leaves the display as it was")
+
+    # EXIT ends the program with status 0.
+    left, top, width, height = EXIT_RECT
+    window.click(left + width // 2, top + height // 2)
+    status = window.wait_exit(10)
+    report.check(status == 0, "a click on EXIT ends the program with status 0",
+                 f"status {status}")
+
+
+def second_session(desktop, program, report):
+    """Start-up focus, a key pressed by the screen reader, Enter on the label, Shift+Tab and
+    Tab from the label, and Esc."""
+    process = desktop.launch(program, "second")
+    window = Window(desktop, process)
+    window.focus()
+    reader = ScreenReader(process.pid, report)
+    wait_for(lambda: len(reader.collect()) >= 18 and reader.display, 10, 0.2)
+    report.require(reader.display is not None and "7" in reader.keys,
+                   "AT-SPI shows the display line and the keys again")
+    report.check(reader.press("7"), "AT-SPI offers a press action on the key named '7'")
+    expect_display(reader, report, "7", "a key pressed through AT-SPI computes: display 7")
+    report.check(reader.focused_keys() == [], "pressing through AT-SPI leaves the focus off the keys",
+                 ", ".join(reader.focused_keys()))
+    window.key("Return")
+    expect_display(reader, report, "", "Enter with the focus on the display presses C")
+    window.key("shift+Tab")
+    time.sleep(0.2)
+    report.check(reader.focused_keys() == [], "Shift+Tab from the display leaves the focus there",
+                 ", ".join(reader.focused_keys()))
+    window.key("Tab")
+    now = wait_for(lambda: (lambda f: f if f == ["0"] else None)(reader.focused_keys()), 2)
+    report.check(now == ["0"], "Tab from the display moves the focus to the 0 key",
+                 f"focused: {reader.focused_keys()}")
+    window.key("Escape")
+    status = window.wait_exit(10)
+    report.check(status == 0, "Esc ends the program with status 0", f"status {status}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the installed deskcalc")
+    parser.add_argument("--artifacts", help="folder for the screenshot and the logs")
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool", "xprop", "xwininfo",
+                                 "import", "convert") if shutil.which(tool) is None]
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi  # noqa: F401
+    except (ImportError, ValueError):
+        missing.append("python3-gi with Atspi 2.0")
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+    if not os.access(args.program, os.X_OK):
+        print(f"FAIL  {args.program} is not an installed program")
+        return 1
+
+    def on_alarm(signum, frame):
+        raise Failed(f"the test ran longer than {DEADLINE_SECONDS} s")
+
+    def on_term(signum, frame):
+        raise SystemExit(1)
+
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.signal(signal.SIGTERM, on_term)
+    signal.alarm(DEADLINE_SECONDS)
+
+    report = Report()
+    workdir = tempfile.mkdtemp(prefix="deskcalc-e2e.")
+    artifacts = args.artifacts or workdir
+    os.makedirs(artifacts, exist_ok=True)
+    desktop = Desktop(workdir)
+    try:
+        desktop.start()
+        for session in (lambda: first_session(desktop, args.program, report, artifacts),
+                        lambda: second_session(desktop, args.program, report)):
+            try:
+                session()
+            except Failed as failure:
+                print(f"stopped this session: {failure}", flush=True)
+                report.failures += 1
+    except Failed as failure:
+        report.check(False, str(failure))
+    finally:
+        signal.alarm(0)
+        desktop.stop()
+        for name in ("first", "second"):
+            log = os.path.join(workdir, f"{name}.log")
+            if report.failures and os.path.exists(log) and os.path.getsize(log):
+                print(f"--- output of the {name} program run:")
+                print(open(log, errors="replace").read()[-4000:])
+            if args.artifacts and os.path.exists(log):
+                shutil.copy(log, os.path.join(artifacts, f"e2e-{name}.log"))
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
