@@ -140,7 +140,8 @@ void Button::DrawPicture(QPainter &painter) const
     QRect place = PictureRect(picture_.size());
     if (isDown())
         place.translate(kPressedShift);
-    const bool sharp = devicePixelRatioF() > 1.0 && !picture2x_.isNull();
+    // The device, not the widget: a grab or render into a pixmap may have a ratio of its own.
+    const bool sharp = painter.device()->devicePixelRatioF() > 1.0 && !picture2x_.isNull();
     painter.drawImage(place, sharp ? picture2x_ : picture_);
 }
 

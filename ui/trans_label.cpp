@@ -194,10 +194,8 @@ void TransLabel::RefreshLabelArea()
 
 void TransLabel::AnnounceCaption()
 {
-    // The accessible name follows the caption; setAccessibleName would pin it. A screen reader
+    // The accessible name follows the caption (setAccessibleName would pin it); a screen reader
     // hears the display change through NameChanged.
-    if (!QAccessible::isActive())
-        return;
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }

@@ -1,0 +1,637 @@
+// TransLabel: what it draws onto the window, and that each change is on screen before the
+// setter returns. Pixels are read from the window's backing store, which is what the screen
+// shows: reading it paints nothing, so a setter that only asked for a later repaint shows up as
+// the old picture.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QBackingStore>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "gbk.h"
+#include "trans_label.h"
+
+namespace deskcalc {
+namespace {
+
+constexpr QRgb kSkin = qRgb(200, 220, 240);
+
+// The display line's rectangle and font in the form.
+const QRect kDisplayRect(14, 46, 255, 56);
+const FontDescription kDisplayFont{QStringLiteral("微软雅黑"), -24, 700};
+
+// A window painted in one flat colour that counts its paints and the input that reaches it.
+class Skin : public QWidget
+{
+public:
+    Skin() { resize(283, 485); }
+
+    int paints = 0;
+    int keys = 0;
+    int presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(kSkin));
+    }
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+// A shown window with one label on it.
+struct Stage {
+    Skin skin;
+    TransLabel *label = new TransLabel(&skin);
+
+    explicit Stage(const QRect &geometry = kDisplayRect) { label->setGeometry(geometry); }
+
+    bool Show()
+    {
+        skin.show();
+        return QTest::qWaitForWindowExposed(&skin);
+    }
+
+    // What the screen shows in the label's rectangle, as it is now.
+    QImage Shown() const { return Shown(label->geometry()); }
+
+    QImage Shown(const QRect &area) const
+    {
+        const auto *image = dynamic_cast<const QImage *>(skin.backingStore()->paintDevice());
+        return image ? image->copy(area).convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+};
+
+// The bounding box of every pixel that is not the skin; null when there is none.
+QRect InkRect(const QImage &image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kSkin)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The display line set up as the form has it.
+void MakeDisplay(TransLabel &label)
+{
+    label.SetLabelFont(kDisplayFont);
+    label.SetHorizontalAlign(AlignRight);
+}
+
+} // namespace
+
+class TransLabelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void NewLabelHasTheKindsDefaults();
+    void CaptionChangeIsOnScreenBeforeReturn();
+    void EmptyCaptionLeavesOnlyTheSkin();
+    void SameCaptionRepaintsEachTime();
+    void EverySetterRepaintsBeforeReturning();
+    void CaptionSitsWhereTheAlignmentsSay_data();
+    void CaptionSitsWhereTheAlignmentsSay();
+    void TrailingSpacesTakePartInCentring();
+    void OverlongRightAlignedCaptionShowsItsRightEnd();
+    void DoubledAmpersandShowsOne();
+    void SingleAmpersandUnderlinesTheNextCharacter();
+    void EffectDrawsItsCopyUnderTheText_data();
+    void EffectDrawsItsCopyUnderTheText();
+    void TextColourIsStoredAndDrawn();
+    void ColourValueIsRedGreenBlueFromTheLowByte_data();
+    void ColourValueIsRedGreenBlueFromTheLowByte();
+    void OutOfRangeValuesAreClamped_data();
+    void OutOfRangeValuesAreClamped();
+    void FontSizeEdit_data();
+    void FontSizeEdit();
+    void FontBoldEdit_data();
+    void FontBoldEdit();
+    void FontFaceEdit_data();
+    void FontFaceEdit();
+    void FontEditChangesOnlyItsField();
+    void FontEditWithoutFontStartsFromTheDefaultFont();
+    void EngineTextsAreReadAsGbk();
+    void FocusedLabelIgnoresKeysAndShowsNoMark();
+    void PressStaysOnTheLabelAndTakesNoFocus();
+    void ScreenReaderHearsTheCaption();
+};
+
+void TransLabelTest::NewLabelHasTheKindsDefaults()
+{
+    const TransLabel label;
+    QCOMPARE(label.Caption(), QStringLiteral("透明标签"));
+    QCOMPARE(label.TextColour(), 0x00000000u);
+    QVERIFY(!label.LabelFont().has_value());
+    QCOMPARE(label.Effect(), int(Plain));
+    QCOMPARE(label.HorizontalAlign(), int(AlignLeft));
+    QCOMPARE(label.VerticalAlign(), int(AlignMiddle));
+    QCOMPARE(label.WordWrap(), false);
+    QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+}
+
+void TransLabelTest::CaptionChangeIsOnScreenBeforeReturn()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("888888888888"));
+    const QRect wide = InkRect(stage.Shown());
+    QVERIFY2(wide.left() < 120, "twelve digits reach far to the left");
+
+    const int skinPaints = stage.skin.paints;
+    const int labelPaints = stage.label->RepaintCount();
+    stage.label->SetCaption(QStringLiteral("1"));
+    // No event was processed in between: only a synchronous repaint can have done this.
+    QVERIFY(stage.skin.paints > skinPaints);
+    QVERIFY(stage.label->RepaintCount() > labelPaints);
+    const QRect narrow = InkRect(stage.Shown());
+    QVERIFY2(!narrow.isNull(), "the new caption is drawn");
+    QVERIFY2(narrow.left() > 255 - 30, "no trace of the old digits remains");
+}
+
+void TransLabelTest::EmptyCaptionLeavesOnlyTheSkin()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("8888"));
+    QVERIFY(!InkRect(stage.Shown()).isNull());
+    const int labelPaints = stage.label->RepaintCount();
+    stage.label->SetCaption(QString());
+    QVERIFY(stage.label->RepaintCount() > labelPaints);
+    QCOMPARE(InkRect(stage.Shown()), QRect());
+}
+
+void TransLabelTest::SameCaptionRepaintsEachTime()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("7"));
+    const QImage first = stage.Shown();
+    const int paints = stage.label->RepaintCount();
+    stage.label->SetCaption(QStringLiteral("7"));
+    QVERIFY(stage.label->RepaintCount() > paints);
+    QCOMPARE(stage.Shown(), first);
+}
+
+void TransLabelTest::EverySetterRepaintsBeforeReturning()
+{
+    struct Setter {
+        const char *name;
+        std::function<void(TransLabel &)> set;
+    };
+    const Setter setters[] = {
+        {"SetCaption", [](TransLabel &l) { l.SetCaption(QStringLiteral("1")); }},
+        {"SetCaption(Text)", [](TransLabel &l) { l.SetCaption(Text("1")); }},
+        {"SetTextColour", [](TransLabel &l) { l.SetTextColour(0x000000FF); }},
+        {"SetLabelFont", [](TransLabel &l) { l.SetLabelFont(kDisplayFont); }},
+        {"SetLabelFont(none)", [](TransLabel &l) { l.SetLabelFont(std::nullopt); }},
+        {"SetEffect", [](TransLabel &l) { l.SetEffect(Shadowed); }},
+        {"SetHorizontalAlign", [](TransLabel &l) { l.SetHorizontalAlign(AlignCenter); }},
+        {"SetVerticalAlign", [](TransLabel &l) { l.SetVerticalAlign(AlignTop); }},
+        {"SetWordWrap", [](TransLabel &l) { l.SetWordWrap(true); }},
+        {"SetFontBold", [](TransLabel &l) { l.SetFontBold(true); }},
+        {"SetFontSize", [](TransLabel &l) { l.SetFontSize(18); }},
+        {"SetFontFace", [](TransLabel &l) { l.SetFontFace(QStringLiteral("宋体")); }},
+        {"SetFontFace(Text)", [](TransLabel &l) { l.SetFontFace(Text("Arial")); }},
+    };
+    Stage stage;
+    QVERIFY(stage.Show());
+    for (const Setter &setter : setters) {
+        const int skinPaints = stage.skin.paints;
+        const int labelPaints = stage.label->RepaintCount();
+        setter.set(*stage.label);
+        QVERIFY2(stage.skin.paints > skinPaints, setter.name);
+        QVERIFY2(stage.label->RepaintCount() > labelPaints, setter.name);
+    }
+}
+
+void TransLabelTest::CaptionSitsWhereTheAlignmentsSay_data()
+{
+    QTest::addColumn<int>("horizontal");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("across"); // "left", "centre" or "right"
+    QTest::addColumn<QString>("down");   // "top", "middle" or "bottom"
+
+    QTest::newRow("left top") << int(AlignLeft) << int(AlignTop) << false << "left" << "top";
+    QTest::newRow("centre middle") << int(AlignCenter) << int(AlignMiddle) << false << "centre"
+                                   << "middle";
+    QTest::newRow("right bottom") << int(AlignRight) << int(AlignBottom) << false << "right"
+                                  << "bottom";
+    QTest::newRow("left middle") << int(AlignLeft) << int(AlignMiddle) << false << "left"
+                                 << "middle";
+    QTest::newRow("wrapped middle goes to the top")
+        << int(AlignCenter) << int(AlignMiddle) << true << "centre" << "top";
+    QTest::newRow("wrapped bottom goes to the top")
+        << int(AlignRight) << int(AlignBottom) << true << "right" << "top";
+}
+
+void TransLabelTest::CaptionSitsWhereTheAlignmentsSay()
+{
+    QFETCH(int, horizontal);
+    QFETCH(int, vertical);
+    QFETCH(bool, wrap);
+    QFETCH(QString, across);
+    QFETCH(QString, down);
+
+    Stage stage;
+    stage.label->SetLabelFont(kDisplayFont);
+    stage.label->SetHorizontalAlign(horizontal);
+    stage.label->SetVerticalAlign(vertical);
+    stage.label->SetWordWrap(wrap);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("EXIT"));
+    const QRect ink = InkRect(stage.Shown());
+    QVERIFY(!ink.isNull());
+    const int width = kDisplayRect.width();
+    const int height = kDisplayRect.height();
+    const double middleX = (ink.left() + ink.right() + 1) / 2.0;
+    const double middleY = (ink.top() + ink.bottom() + 1) / 2.0;
+
+    if (across == "left")
+        QVERIFY2(ink.left() <= 3, qPrintable(QString::number(ink.left())));
+    else if (across == "right")
+        QVERIFY2(ink.right() >= width - 4, qPrintable(QString::number(ink.right())));
+    else
+        QVERIFY2(qAbs(middleX - width / 2.0) <= 2, qPrintable(QString::number(middleX)));
+
+    if (down == "top")
+        QVERIFY2(ink.top() < height / 4, qPrintable(QString::number(ink.top())));
+    else if (down == "bottom")
+        QVERIFY2(ink.bottom() >= height * 3 / 4, qPrintable(QString::number(ink.bottom())));
+    else
+        QVERIFY2(qAbs(middleY - height / 2.0) <= 5, qPrintable(QString::number(middleY)));
+}
+
+void TransLabelTest::TrailingSpacesTakePartInCentring()
+{
+    // The link caption as the form has it: centred, wrapped, two circle signs and six spaces.
+    Stage stage(QRect(6, 128, 91, 32));
+    stage.label->SetLabelFont(FontDescription{QStringLiteral("微软雅黑"), -20, 700});
+    stage.label->SetHorizontalAlign(AlignCenter);
+    stage.label->SetWordWrap(true);
+    QVERIFY(stage.Show());
+
+    stage.label->SetCaption(QStringLiteral("⊙⊙"));
+    const QRect alone = InkRect(stage.Shown());
+    stage.label->SetCaption(QStringLiteral("⊙⊙      "));
+    const QRect withSpaces = InkRect(stage.Shown());
+
+    QVERIFY(!alone.isNull());
+    QVERIFY2(qAbs((alone.left() + alone.right() + 1) / 2.0 - 91 / 2.0) <= 2,
+             "without spaces the signs are centred");
+    QCOMPARE(withSpaces.size(), alone.size());
+    // Six spaces of a 20-pixel font are well over ten pixels wide; half of that moves the signs.
+    QVERIFY2(withSpaces.left() < alone.left() - 5,
+             qPrintable(QStringLiteral("%1 vs %2").arg(withSpaces.left()).arg(alone.left())));
+    QCOMPARE(withSpaces.top(), alone.top());
+}
+
+void TransLabelTest::OverlongRightAlignedCaptionShowsItsRightEnd()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("3"));
+    const QRect lastDigit = InkRect(stage.Shown());
+    stage.label->SetCaption(QStringLiteral("12345678901234567890123"));
+    const QRect overlong = InkRect(stage.Shown());
+    QCOMPARE(overlong.right(), lastDigit.right());
+    QCOMPARE(overlong.left(), 0); // cut by the label's left edge
+    // Beyond the label's left edge the window shows nothing of it.
+    QCOMPARE(InkRect(stage.Shown(QRect(0, kDisplayRect.top(), kDisplayRect.left(), 56))), QRect());
+}
+
+void TransLabelTest::DoubledAmpersandShowsOne()
+{
+    Stage stage;
+    stage.label->SetLabelFont(kDisplayFont);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("AB"));
+    const QRect plain = InkRect(stage.Shown());
+    stage.label->SetCaption(QStringLiteral("A&&B"));
+    const QRect withAmpersand = InkRect(stage.Shown());
+    const QFontMetrics metrics(MakeFont(kDisplayFont));
+    const int oneAmpersand = metrics.horizontalAdvance(QStringLiteral("A&B")) -
+                             metrics.horizontalAdvance(QStringLiteral("AB"));
+    QVERIFY2(qAbs(withAmpersand.width() - plain.width() - oneAmpersand) <= 1,
+             qPrintable(QStringLiteral("%1 - %2 vs %3")
+                            .arg(withAmpersand.width())
+                            .arg(plain.width())
+                            .arg(oneAmpersand)));
+}
+
+void TransLabelTest::SingleAmpersandUnderlinesTheNextCharacter()
+{
+    Stage stage;
+    stage.label->SetLabelFont(kDisplayFont);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("AB"));
+    const QImage plain = stage.Shown();
+    stage.label->SetCaption(QStringLiteral("&AB"));
+    const QImage marked = stage.Shown();
+
+    const QRect glyphs = InkRect(plain);
+    const int endOfA = QFontMetrics(MakeFont(kDisplayFont)).horizontalAdvance(QLatin1Char('A'));
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    QVERIFY2(!changed.isNull(), "the A is underlined");
+    QVERIFY2(changed.top() > glyphs.center().y(), "only below the glyphs' middle");
+    QVERIFY2(changed.right() <= endOfA + 1, "only under the A, not under the B");
+    QCOMPARE(InkRect(marked).left(), glyphs.left()); // the ampersand takes no room
+}
+
+void TransLabelTest::EffectDrawsItsCopyUnderTheText_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QRgb>("copyColour");
+    QTest::addColumn<QPoint>("copyAt");
+    QTest::addColumn<QPoint>("textAt");
+
+    QTest::newRow("engraved") << int(Engraved) << qRgb(255, 255, 255) << QPoint(1, 1)
+                              << QPoint(0, 0);
+    QTest::newRow("embossed") << int(Embossed) << qRgb(255, 255, 255) << QPoint(0, 0)
+                              << QPoint(1, 1);
+    QTest::newRow("shadowed") << int(Shadowed) << qRgb(0, 0, 0) << QPoint(2, 2) << QPoint(0, 0);
+}
+
+void TransLabelTest::EffectDrawsItsCopyUnderTheText()
+{
+    QFETCH(int, effect);
+    QFETCH(QRgb, copyColour);
+    QFETCH(QPoint, copyAt);
+    QFETCH(QPoint, textAt);
+
+    // The same picture put together from two plain labels: the copy beneath, the text above.
+    const auto setUp = [](TransLabel &label, quint32 colour) {
+        label.SetLabelFont(kDisplayFont);
+        label.SetHorizontalAlign(AlignCenter);
+        label.SetTextColour(colour);
+        label.SetCaption(QStringLiteral("8.5"));
+    };
+    const quint32 red = 0x000000FF;
+    const quint32 copy = qRed(copyColour) | qGreen(copyColour) << 8 | qBlue(copyColour) << 16;
+
+    Stage withEffect;
+    setUp(*withEffect.label, red);
+    withEffect.label->SetEffect(effect);
+    QVERIFY(withEffect.Show());
+
+    Stage composed;
+    auto *above = new TransLabel(&composed.skin);
+    composed.label->setGeometry(kDisplayRect.translated(copyAt));
+    above->setGeometry(kDisplayRect.translated(textAt));
+    setUp(*composed.label, copy);
+    setUp(*above, red);
+    QVERIFY(composed.Show());
+
+    const QImage expected = composed.Shown(kDisplayRect);
+    QVERIFY(!InkRect(expected).isNull());
+    QCOMPARE(withEffect.Shown(), expected);
+}
+
+void TransLabelTest::TextColourIsStoredAndDrawn()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.label->SetCaption(QStringLiteral("8888"));
+    stage.label->SetTextColour(0xAB0000FF); // a top byte stays as written; drawing ignores it
+    QCOMPARE(stage.label->TextColour(), 0xAB0000FFu);
+    const QImage shown = stage.Shown();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY2(red > 20, "the bold strokes are solid red");
+}
+
+void TransLabelTest::ColourValueIsRedGreenBlueFromTheLowByte_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("red") << 0x000000FFu << QColor(255, 0, 0);
+    QTest::newRow("blue") << 0x00FF0000u << QColor(0, 0, 255);
+    QTest::newRow("silver") << 0x00C0C0C0u << QColor(192, 192, 192);
+    QTest::newRow("first tick's colour") << 0x00BE2329u << QColor(41, 35, 190);
+    QTest::newRow("top byte ignored") << 0xFF00FF00u << QColor(0, 255, 0);
+}
+
+void TransLabelTest::ColourValueIsRedGreenBlueFromTheLowByte()
+{
+    QFETCH(quint32, value);
+    QFETCH(QColor, colour);
+    QCOMPARE(ColourFromValue(value), colour);
+}
+
+void TransLabelTest::OutOfRangeValuesAreClamped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("effect below") << "effect" << -1 << 0;
+    QTest::newRow("effect above") << "effect" << 7 << 3;
+    QTest::newRow("effect in range") << "effect" << 2 << 2;
+    QTest::newRow("horizontal below") << "horizontal" << INT_MIN << 0;
+    QTest::newRow("horizontal above") << "horizontal" << 3 << 2;
+    QTest::newRow("vertical below") << "vertical" << -5 << 0;
+    QTest::newRow("vertical above") << "vertical" << INT_MAX << 2;
+}
+
+void TransLabelTest::OutOfRangeValuesAreClamped()
+{
+    QFETCH(QString, field);
+    QFETCH(int, written);
+    QFETCH(int, stored);
+    TransLabel label;
+    if (field == "effect") {
+        label.SetEffect(written);
+        QCOMPARE(label.Effect(), stored);
+    } else if (field == "horizontal") {
+        label.SetHorizontalAlign(written);
+        QCOMPARE(label.HorizontalAlign(), stored);
+    } else {
+        label.SetVerticalAlign(written);
+        QCOMPARE(label.VerticalAlign(), stored);
+    }
+}
+
+void TransLabelTest::FontSizeEdit_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("height");
+    QTest::newRow("15 points") << 15 << -20;
+    QTest::newRow("18 points") << 18 << -24;
+    QTest::newRow("9 points") << 9 << -12;
+    QTest::newRow("1.33 pixels round down") << 1 << -1;
+    QTest::newRow("2.67 pixels round up") << 2 << -3;
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("negative counts as zero") << -3 << 0;
+}
+
+void TransLabelTest::FontSizeEdit()
+{
+    QFETCH(int, points);
+    QFETCH(int, height);
+    QCOMPARE(ScreenDotsPerInchY(), 96.0); // the offscreen platform's screen
+    TransLabel label;
+    label.SetLabelFont(kDisplayFont);
+    label.SetFontSize(points);
+    QCOMPARE(label.LabelFont()->height, height);
+}
+
+void TransLabelTest::FontBoldEdit_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("bold") << true << 700;
+    QTest::newRow("not bold is the default weight, not normal") << false << 0;
+}
+
+void TransLabelTest::FontBoldEdit()
+{
+    QFETCH(bool, bold);
+    QFETCH(int, weight);
+    TransLabel label;
+    label.SetLabelFont(FontDescription{QStringLiteral("微软雅黑"), -24, 400});
+    label.SetFontBold(bold);
+    QCOMPARE(label.LabelFont()->weight, weight);
+}
+
+void TransLabelTest::FontFaceEdit_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("stored");
+    const QString song = QStringLiteral("宋体");
+    QTest::newRow("display face") << QStringLiteral("微软雅黑") << QStringLiteral("微软雅黑");
+    QTest::newRow("one byte") << "A" << "A";
+    QTest::newRow("31 bytes") << QString(31, QLatin1Char('x')) << QString(31, QLatin1Char('x'));
+    QTest::newRow("32 bytes") << QString(32, QLatin1Char('x')) << song;
+    QTest::newRow("empty") << QString() << song;
+    // Counted in GBK bytes, two for each Chinese character: 15 of them and one letter fit.
+    QTest::newRow("31 GBK bytes") << QString(15, QChar(0x5B8B)) + "A"
+                                  << QString(15, QChar(0x5B8B)) + "A";
+    QTest::newRow("32 GBK bytes") << QString(16, QChar(0x5B8B)) << song;
+}
+
+void TransLabelTest::FontFaceEdit()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, stored);
+    TransLabel label;
+    label.SetLabelFont(kDisplayFont);
+    label.SetFontFace(face);
+    QCOMPARE(label.LabelFont()->faceName, stored);
+}
+
+void TransLabelTest::FontEditChangesOnlyItsField()
+{
+    const FontDescription start{QStringLiteral("微软雅黑"), -24, 700, true, true, true, 134};
+    TransLabel label;
+
+    label.SetLabelFont(start);
+    label.SetFontSize(15);
+    FontDescription expected = start;
+    expected.height = -20;
+    QCOMPARE(*label.LabelFont(), expected);
+
+    label.SetLabelFont(start);
+    label.SetFontBold(false);
+    expected = start;
+    expected.weight = 0;
+    QCOMPARE(*label.LabelFont(), expected);
+
+    label.SetLabelFont(start);
+    label.SetFontFace(QStringLiteral("宋体"));
+    expected = start;
+    expected.faceName = QStringLiteral("宋体");
+    QCOMPARE(*label.LabelFont(), expected);
+}
+
+void TransLabelTest::FontEditWithoutFontStartsFromTheDefaultFont()
+{
+    TransLabel label;
+    QVERIFY(!label.LabelFont().has_value());
+    label.SetFontBold(true);
+    FontDescription expected = DefaultInterfaceFont();
+    expected.weight = 700;
+    QVERIFY(label.LabelFont().has_value());
+    QCOMPARE(*label.LabelFont(), expected);
+    QCOMPARE(label.LabelFont()->faceName, QGuiApplication::font().family());
+}
+
+void TransLabelTest::EngineTextsAreReadAsGbk()
+{
+    TransLabel label;
+    label.SetCaption(Text("12\xA1\xC1" "3"));
+    QCOMPARE(label.Caption(), QStringLiteral("12×3"));
+    label.SetFontFace(kDisplayFace);
+    QCOMPARE(label.LabelFont()->faceName, QStringLiteral("微软雅黑"));
+    label.SetCaption(Text());
+    QCOMPARE(label.Caption(), QString());
+}
+
+void TransLabelTest::FocusedLabelIgnoresKeysAndShowsNoMark()
+{
+    Stage stage;
+    MakeDisplay(*stage.label);
+    QVERIFY(stage.Show());
+    stage.skin.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&stage.skin));
+    stage.label->SetCaption(QStringLiteral("12"));
+    const QImage unfocused = stage.Shown();
+
+    stage.label->setFocus(); // the window-created action does this
+    QVERIFY(stage.label->hasFocus());
+    stage.label->SetCaption(QStringLiteral("12"));
+    QCOMPARE(stage.Shown(), unfocused);
+
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_7, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape})
+        QTest::keyClick(stage.label, key);
+    QCOMPARE(stage.skin.keys, 5); // each went on to the window
+    QCOMPARE(stage.label->Caption(), QStringLiteral("12"));
+}
+
+void TransLabelTest::PressStaysOnTheLabelAndTakesNoFocus()
+{
+    Stage stage;
+    QVERIFY(stage.Show());
+    stage.skin.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&stage.skin));
+    QTest::mouseClick(stage.label, Qt::LeftButton, {}, QPoint(5, 5)); // where no glyph is
+    QTest::mouseDClick(stage.label, Qt::LeftButton);
+    QCOMPARE(stage.skin.presses, 0);
+    QVERIFY(!stage.label->hasFocus());
+}
+
+void TransLabelTest::ScreenReaderHearsTheCaption()
+{
+    // The offscreen platform has no accessibility bridge, so the NameChanged event a caption
+    // change raises cannot be observed here; what a screen reader reads can.
+    TransLabel label;
+    label.SetCaption(QStringLiteral("42"));
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::StaticText);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("42"));
+    label.SetCaption(QStringLiteral("42.5"));
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("42.5"));
+}
+
+} // namespace deskcalc
+
+QTEST_MAIN(deskcalc::TransLabelTest)
+#include "trans_label_test.moc"
