@@ -1,0 +1,43 @@
+#pragma once
+
+// The binding table: which action each event of MainWindow and its controls runs. Fixed when
+// the program is built; an event without a row has no action.
+
+#include <span>
+#include <string_view>
+
+namespace deskcalc {
+
+class Shell;
+
+enum class EventKind {
+    Created,           // MainWindow, once, after all controls exist and before it is shown
+    Clicked,           // a key
+    LeftButtonPressed, // any control or the window; arguments x, y, modifiers
+    Tick,              // a timer
+};
+
+// The modifier keys held at a press, as a bit set.
+enum ModifierBit : int { kCtrlBit = 1, kShiftBit = 2, kAltBit = 4 };
+
+struct EventArguments {
+    int x = 0; // pixels from the control's left edge, 0 or more
+    int y = 0;
+    int modifiers = 0; // ModifierBits
+};
+
+using Action = void (*)(Shell &shell, const EventArguments &arguments);
+
+struct Binding {
+    const char *source; // UTF-8 form name, or "MainWindow" for the window itself
+    EventKind event;
+    Action action;
+};
+
+// All rows, in no particular order; at most one per (source, event).
+std::span<const Binding> Bindings();
+
+// Returns the action bound to that event of that source, or nullptr.
+Action FindAction(std::string_view source, EventKind event);
+
+} // namespace deskcalc

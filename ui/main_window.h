@@ -1,0 +1,108 @@
+#pragma once
+
+// MainWindow: the calculator's one window. Undecorated, 283 x 485, centred on the primary
+// screen, painted with the skin picture, carrying the 23 controls of the form table. It owns
+// the window's key rules (Esc, Enter, Tab) and the focus it keeps across deactivation.
+
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+#include "form_table.h"
+
+class QKeyEvent;
+class QPainter;
+
+namespace deskcalc {
+
+class Button;
+class EditBox;
+class Timer;
+class TransLabel;
+
+// Returns the top-left corner of a 283 x 485 window centred on a screen of that geometry:
+// ((width - 283) / 2, (height - 485) / 2) from the screen's own corner, each division rounding
+// toward zero. CentredPlace({0, 0, 1920, 1080}) == (818, 297); a 280-pixel-wide screen gives a
+// left edge of -1.
+QPoint CentredPlace(const QRect &screenGeometry);
+
+// Paints the part `dirty` of an area of size `area`: copies of `picture` at its own
+// (device-independent) size from the top-left corner, to the right and downwards as far as the
+// area reaches, skipping copies that do not meet `dirty`; whatever no copy covers is filled with
+// `fallback`, as all of `dirty` is when the picture is null. Nothing is cleared first.
+void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area,
+                const QRegion &dirty, const QColor &fallback);
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the window hidden, at its centred place, with its controls created in the reverse
+    // of form order and stacked in form order; the timer runs from here on. The window destroys
+    // itself when closed. Requires a QApplication with a primary screen.
+    MainWindow();
+    ~MainWindow() override;
+
+    // The control of that form name, or nullptr (the timer is not a widget: see Clock()).
+    QWidget *Control(std::string_view formName) const;
+    Button *Key(std::string_view formName) const;
+    TransLabel *Label(std::string_view formName) const;
+    EditBox *Entry() const;     // 编辑框1, the engine's EntryBox
+    TransLabel *Display() const; // 透明标签1, the engine's DisplayTarget
+    Timer *Clock() const;       // 时钟1
+
+    // The form name of a control of this window, "MainWindow" for the window itself, or ""
+    // for anything else.
+    std::string_view FormNameOf(const QObject *object) const;
+
+    // The keys that Tab visits, in Tab order: shown, enabled, tab stops that take the focus,
+    // by tab index and among equal indices from the last form row upwards (按钮1 ... 按钮18).
+    std::vector<QWidget *> TabCycle() const;
+
+    // The window's answer to a request to close (Esc, the window manager, a session ending).
+    // No action is bound to it, so every request is granted.
+    bool QueryClose();
+
+    // Marks the window as destroyed by command and posts it a private request; the window
+    // destroys itself, without a close query, when it takes that request and the mark is
+    // still set. Returns at once.
+    void RequestDestruction();
+    bool DestructionRequested() const { return destroyByCommand_; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Created {
+        const ControlRow *row;
+        QObject *object;
+    };
+
+    void CreateControls();
+    void StackControls();
+    void ApplyKeyRow(Button &key, const ControlRow &row);
+    void ApplyLabelRow(TransLabel &label, const ControlRow &row);
+    void ApplyEntryRow(EditBox &entry);
+    void DecodeSkin();
+    bool ApplyKeyRules(const QKeyEvent &event);
+    void ApplyEnterRule();
+    void MoveInTabCycle(bool forward);
+    void RememberFocus();
+    void RestoreFocus();
+    const Created *Find(std::string_view formName) const;
+
+    std::vector<Created> controls_; // in form order
+    QPixmap skin_;
+    bool skinDecoded_ = false; // decoding was tried: a picture that fails is not tried again
+    qreal skinRatio_ = 0;      // the device pixel ratio the skin was decoded for
+    QPointer<QWidget> focusOnDeactivation_;
+    bool destroyByCommand_ = false;
+};
+
+} // namespace deskcalc
