@@ -1,0 +1,39 @@
+#pragma once
+
+// A fixed-size unsigned big integer for the exact fallbacks of TextToNumber and NumberToText:
+// only what deciding a rounding by comparison needs (multiply-add by a word, powers of five,
+// shifts, comparison), no division and no heap.
+
+#include <array>
+#include <cstdint>
+
+namespace deskcalc {
+
+class BigNatural
+{
+public:
+    // 4096 bits. The largest operand the conversions build is below 2^2700: an 801-digit mantissa
+    // (2661 bits) or 5^1124 times a 54-bit midpoint, never both (see text_to_number.cpp).
+    static constexpr int kLimbCapacity = 64;
+
+    BigNatural() = default;
+    explicit BigNatural(std::uint64_t value);
+
+    // *this = *this·factor + addend.
+    void MultiplyAdd(std::uint64_t factor, std::uint64_t addend);
+    // *this = *this·5^exponent.
+    void MultiplyByPowerOfFive(std::uint64_t exponent);
+    // *this = *this·2^bits.
+    void ShiftLeft(std::uint64_t bits);
+
+    // Returns -1, 0 or 1 as a is less than, equal to or greater than b.
+    friend int Compare(const BigNatural &a, const BigNatural &b);
+
+private:
+    void Push(std::uint64_t limb);
+
+    std::array<std::uint64_t, kLimbCapacity> limbs_{}; // least significant first
+    int size_ = 0;                                     // limbs in use; the top one is non-zero
+};
+
+} // namespace deskcalc
