@@ -263,7 +263,10 @@ void Shell::RaiseEvent(const QObject &source, EventKind event, const EventArgume
 {
     if (!window_)
         return;
-    if (const Action action = FindAction(window_->FormNameOf(&source), event))
+    const std::string_view sourceName = window_->FormNameOf(&source);
+    emit EventRaised(QString::fromUtf8(sourceName.data(), qsizetype(sourceName.size())), event,
+                     arguments);
+    if (const Action action = FindAction(sourceName, event); action && window_)
         action(*this, arguments);
 }
 

@@ -90,6 +90,11 @@ public:
     bool Ending() const { return ending_; }
     int ExitRoutineRuns() const { return exitRoutineRuns_; }
 
+signals:
+    // Every event raised, bound or not, with its arguments, before its action runs.
+    void EventRaised(const QString &source, deskcalc::EventKind event,
+                     const deskcalc::EventArguments &arguments);
+
 private:
     class EntryForwarder;
     class DisplayForwarder;
