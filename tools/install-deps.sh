@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
+    # the bold sans the skin generator cuts the key legends from
+    fonts-dejavu-core
     # running without a display, driving and inspecting the window
     xvfb xdotool x11-utils x11-apps imagemagick xdg-utils
     # screen-reader end-to-end test

@@ -1,0 +1,20 @@
+#pragma once
+
+// Paints the window icon: a light grey tile with rounded corners holding four square key faces,
+// teal with a white plus, light grey with a dark minus, light grey with a dark multiplication
+// sign and orange with a white division sign. One geometry, in units of a 64-pixel icon, serves
+// the raster pictures and the SVG.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace deskcalc::skin {
+
+// Returns the icon at size x size pixels (a multiple of 16), transparent outside the tile,
+// as QImage::Format_ARGB32_Premultiplied.
+QImage DrawIcon(int size);
+
+// Returns the same icon as an SVG document in UTF-8; `software` names the tool in a comment.
+QByteArray IconSvg(const QByteArray &software);
+
+} // namespace deskcalc::skin
