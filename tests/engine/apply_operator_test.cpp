@@ -290,9 +290,11 @@ unsigned short ReadX87ControlWord()
     return word;
 }
 
+// Clears the exception flags first: earlier tests leave some set, and a set flag whose exception
+// gets unmasked would trap at the next x87 instruction.
 void WriteX87ControlWord(unsigned short word)
 {
-    __asm__ volatile("fldcw %0" : : "m"(word));
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(word));
 }
 
 unsigned ReadMxcsr()
@@ -310,7 +312,7 @@ void WriteMxcsr(unsigned value)
 TEST(SetArithmeticMode, SetsExtendedPrecisionNearestAndMasksEverything)
 {
     WriteX87ControlWord(0x0E72); // 53-bit precision, round toward zero, three exceptions unmasked
-    WriteMxcsr(0xFF80);          // flush to zero, denormals are zero, round toward zero
+    WriteMxcsr(0xFFC0);          // flush to zero, denormals are zero, round toward zero
     SetArithmeticMode();
     EXPECT_EQ(ReadX87ControlWord(), 0x037F);
     EXPECT_EQ(ReadMxcsr() & ~0x3Fu, 0x1F80u); // the low six bits are sticky exception flags
