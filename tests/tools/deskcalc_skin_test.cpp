@@ -526,6 +526,30 @@ TEST(WindowIcon, SvgNamesItsMakerAndUsesTheIconGrid)
 
 // ---- the generator -----------------------------------------------------------------------
 
+// The window decodes the pictures with Qt: it must see the pixels the headers promise.
+TEST(SkinAssets, QtDecodesEveryBitmapToTheSamePixels)
+{
+    for (const QString &name : ExpectedAssetNames()) {
+        if (!name.endsWith(QLatin1String(".bmp")))
+            continue;
+        const bool key = name.startsWith(QLatin1String("keys/"));
+        const int scale = name.contains(QLatin1String("@2x")) ? 2 : 1;
+        Bitmap ours;
+        ASSERT_TRUE(ReadBitmap(name, key ? 32 : 24, 3780 * scale, ours));
+        QImage qt;
+        ASSERT_TRUE(qt.loadFromData(ours.bytes, "BMP")) << qPrintable(name);
+        ASSERT_EQ(qt.size(), QSize(ours.width, ours.height)) << qPrintable(name);
+        EXPECT_FALSE(qt.hasAlphaChannel()) << qPrintable(name);
+        for (int y = 0; y < ours.height; ++y) {
+            for (int x = 0; x < ours.width; ++x) {
+                const QRgb p = qt.pixel(x, y);
+                ASSERT_TRUE(Near({qRed(p), qGreen(p), qBlue(p)}, ours.Pixel(x, y), 0))
+                    << qPrintable(name) << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(SkinAssets, FolderHoldsExactlyWhatTheGeneratorWrites)
 {
     EXPECT_EQ(FilesBelow(kAssets), ExpectedAssetNames());
