@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 SKIP = 77
 SCREEN = (1920, 1080)
@@ -327,9 +328,12 @@ class ScreenReader:
     def press(self, name):
         """Presses a key through its AT-SPI action, as a screen reader's user would."""
         key = self.keys[name]
-        for i in range(key.get_n_actions()):
-            if key.get_action_name(i) in ("Press", "press", "click"):
-                return key.do_action(i)
+        for i in range(self.Atspi.Action.get_n_actions(key)):
+            with warnings.catch_warnings():  # the plain name is deprecated, not gone
+                warnings.simplefilter("ignore", DeprecationWarning)
+                name = self.Atspi.Action.get_action_name(key, i)
+            if name in ("Press", "press", "click"):
+                return self.Atspi.Action.do_action(key, i)
         return False
 
 
@@ -378,7 +382,8 @@ def first_session(desktop, program, report, artifacts):
                  f"xwininfo: {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]})")
     for name in ("WM_NAME", "_NET_WM_NAME"):
         value = window.property(name)
-        report.check(value in (None, '""'), f"{name} is empty (no title)", f"xprop: {value}")
+        report.check(value in (None, "", '""'), f"{name} is empty (no title)",
+                     f"xprop: {value if value is not None else 'not set'}")
     hints = window.property("_MOTIF_WM_HINTS")
     words = [int(w, 16) for w in hints.split(",")] if hints else []
     report.check(len(words) >= 3 and words[0] & 0x2 and words[2] == 0,
@@ -562,6 +567,8 @@ def main():
             except Failed as failure:
                 print(f"stopped this session: {failure}", flush=True)
                 report.failures += 1
+            except Exception as error:  # a tool or library misbehaving: report and go on
+                report.check(False, f"the session ran to its end ({type(error).__name__}: {error})")
     except Failed as failure:
         report.check(False, str(failure))
     finally:
