@@ -83,6 +83,7 @@ constexpr double kKeyCornerRadius = 3.5;
 constexpr int kDigitWidth = 8; // the widest digit; the others keep their proportions
 constexpr int kDigitHeight = 9;
 constexpr int kLetterHeight = 10; // C and DEL
+constexpr int kClearWidth = 9;    // C in its own proportions at that height
 constexpr int kDeleteWidth = 33;
 constexpr double kLetterGap = 2.4; // ink to ink within DEL
 constexpr int kSignWidth = 10;     // plus, minus and division sign
@@ -98,27 +99,45 @@ struct Palette {
     QColor legend;
 };
 
+// Digit and point keys, then C, DEL and the operators, then the equals key.
+const Palette kLightKeys{.top = {226, 230, 230},
+                         .middle = {218, 222, 222},
+                         .bottom = {214, 218, 218},
+                         .rimTop = {168, 173, 175},
+                         .rimBottom = {112, 118, 122},
+                         .highlightAlpha = 235,
+                         .legend = {74, 85, 96}};
+const Palette kGreyKeys{.top = {199, 206, 208},
+                        .middle = {195, 202, 203},
+                        .bottom = {191, 198, 199},
+                        .rimTop = {150, 157, 161},
+                        .rimBottom = {100, 107, 112},
+                        .highlightAlpha = 210,
+                        .legend = {77, 87, 98}};
+const Palette kOrangeKey{.top = {241, 133, 31},
+                         .middle = {239, 119, 36},
+                         .bottom = {238, 107, 42},
+                         .rimTop = {214, 104, 30},
+                         .rimBottom = {168, 70, 24},
+                         .highlightAlpha = 150,
+                         .legend = {255, 255, 255}};
+const QColor kClearLegend(243, 93, 14); // the one coloured legend, on a grey key
+
 Palette PaletteOf(const KeyFace &key)
 {
     switch (key.tone) {
     case Tone::Light:
-        return {{226, 230, 230},   {218, 222, 222}, {214, 218, 218},
-                {168, 173, 175},   {112, 118, 122}, 235,
-                QColor(74, 85, 96)};
-    case Tone::Grey:
-        return {{199, 206, 208},
-                {195, 202, 203},
-                {191, 198, 199},
-                {150, 157, 161},
-                {100, 107, 112},
-                210,
-                std::string_view(key.letters) == "C" ? QColor(243, 93, 14) : QColor(77, 87, 98)};
+        return kLightKeys;
+    case Tone::Grey: {
+        Palette palette = kGreyKeys;
+        if (std::string_view(key.letters) == "C")
+            palette.legend = kClearLegend;
+        return palette;
+    }
     case Tone::Orange:
         break;
     }
-    return {{241, 133, 31},       {239, 119, 36}, {238, 107, 42},
-            {214, 104, 30},       {168, 70, 24},  150,
-            QColor(255, 255, 255)};
+    return kOrangeKey;
 }
 
 // A box of `width` x `height` pixels centred on the pixel (x, y).
@@ -288,17 +307,20 @@ void DrawLegend(QPainter &painter, const KeyFace &key, const QColor &colour,
             // Widened so the widest digit is kDigitWidth: the legends read as sturdy, square
             // calculator digits rather than as text.
             const QString digits = QStringLiteral("0123456789");
-            QRectF widest;
+            QRectF all; // their common height
+            double widest = 0;
             for (QChar c : digits) {
                 const QList<quint32> glyphs = fonts.latin.glyphIndexesForString(QString(c));
-                widest |= fonts.latin.pathForGlyph(glyphs.first()).boundingRect();
+                const QRectF ink = fonts.latin.pathForGlyph(glyphs.first()).boundingRect();
+                all |= ink;
+                widest = std::max(widest, ink.width());
             }
-            const double widen = kDigitWidth / widest.width() * widest.height() / kDigitHeight;
+            const double widen = kDigitWidth / widest * all.height() / kDigitHeight;
             sign = LegendPath(fonts.latin, letters, digits,
                               BoxAround(x, y, kDigitWidth, kDigitHeight), widen);
         } else if (letters.size() == 1) {
-            sign =
-                LegendPath(fonts.latin, letters, letters, BoxAround(x, y, 9, kLetterHeight), 1.0);
+            sign = LegendPath(fonts.latin, letters, letters,
+                              BoxAround(x, y, kClearWidth, kLetterHeight), 1.0);
         } else {
             sign = LegendPath(fonts.latin, letters, letters,
                               BoxAround(x, y, kDeleteWidth, kLetterHeight), 1.0);
@@ -353,11 +375,11 @@ void DrawLegend(QPainter &painter, const KeyFace &key, const QColor &colour,
     painter.fillPath(sign, colour);
 }
 
-// Step 4: one raised key face with its shadow and legend.
+// Step 5: one raised key face with its shadow and legend.
 void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts)
 {
     const QRectF face(key.face.left, key.face.top, key.face.width, key.face.height);
-    const Palette tone = PaletteOf(key);
+    const Palette palette = PaletteOf(key);
     const auto rounded = [](QRectF area, double radius) {
         QPainterPath path;
         path.addRoundedRect(area, radius, radius);
@@ -373,21 +395,21 @@ void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts
     painter.fillPath(rounded(face.adjusted(0, 1, 0, 1), kKeyCornerRadius), QColor(0, 0, 0, 45));
 
     QLinearGradient rim(face.topLeft(), face.bottomLeft());
-    rim.setColorAt(0, tone.rimTop);
-    rim.setColorAt(0.85, tone.rimTop.darker(108));
-    rim.setColorAt(1, tone.rimBottom);
+    rim.setColorAt(0, palette.rimTop);
+    rim.setColorAt(0.85, palette.rimTop.darker(108));
+    rim.setColorAt(1, palette.rimBottom);
     painter.fillPath(rounded(face, kKeyCornerRadius), rim);
 
     const QRectF inner = face.adjusted(1, 1, -1, -1);
     QLinearGradient body(inner.topLeft(), inner.bottomLeft());
-    body.setColorAt(0, tone.top);
-    body.setColorAt(0.5, tone.middle);
-    body.setColorAt(1, tone.bottom);
+    body.setColorAt(0, palette.top);
+    body.setColorAt(0.5, palette.middle);
+    body.setColorAt(1, palette.bottom);
     painter.fillPath(rounded(inner, kKeyCornerRadius - 1), body);
 
     // Highlight inside the top edge, fading out into the corners.
     QLinearGradient highlight(inner.left(), 0, inner.right(), 0);
-    const QColor white(255, 255, 255, tone.highlightAlpha);
+    const QColor white(255, 255, 255, palette.highlightAlpha);
     highlight.setColorAt(0, Qt::transparent);
     highlight.setColorAt(2.0 / inner.width(), white);
     highlight.setColorAt(1 - 2.0 / inner.width(), white);
@@ -395,14 +417,14 @@ void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts
     painter.fillRect(QRectF(inner.left(), inner.top(), inner.width(), 1), highlight);
     // A faint second line and a shade along the lower edge round the face off.
     painter.fillRect(QRectF(inner.left() + 1, inner.top() + 1, inner.width() - 2, 1),
-                     QColor(255, 255, 255, tone.highlightAlpha / 5));
+                     QColor(255, 255, 255, palette.highlightAlpha / 5));
     painter.fillRect(QRectF(inner.left() + 1, inner.bottom() - 1, inner.width() - 2, 1),
                      QColor(0, 0, 0, 14));
 
-    DrawLegend(painter, key, tone.legend, fonts);
+    DrawLegend(painter, key, palette.legend, fonts);
 }
 
-// Step 5: the mode switch, picture only.
+// Step 4: the mode switch, picture only.
 void DrawModeSwitch(QPainter &painter, const LegendFonts &fonts)
 {
     const auto pill = [](QRectF area) {
