@@ -146,13 +146,10 @@ protected:
         if (!window || widget->window() != window)
             return false;
         const auto &press = *static_cast<QMouseEvent *>(event);
-        if (press.button() != Qt::LeftButton || IsPassedOnCopy(*widget, press))
-            return false;
-        lastTarget_ = widget;
-        lastTimestamp_ = press.timestamp();
-        lastGlobal_ = press.globalPosition();
-        if (window->FormNameOf(widget).empty())
-            return false; // not one of the program's controls: nothing to raise
+        // The captions keep their presses (they do not pass them on to the window), so each
+        // press is seen once, for the control under the pointer.
+        if (press.button() != Qt::LeftButton || window->FormNameOf(widget).empty())
+            return false; // not a left press, or not for one of the program's controls
         const QPointF at = press.position();
         const EventArguments arguments{std::max(0, qFloor(at.x())), std::max(0, qFloor(at.y())),
                                        ModifierBitsOf(press.modifiers())};
@@ -162,18 +159,7 @@ protected:
     }
 
 private:
-    // A press the target ignored goes on to its parent as a copy with the same time and place;
-    // it was raised already, for the control the pointer is over.
-    bool IsPassedOnCopy(const QWidget &widget, const QMouseEvent &press) const
-    {
-        return lastTarget_ && widget.isAncestorOf(lastTarget_) &&
-               press.timestamp() == lastTimestamp_ && press.globalPosition() == lastGlobal_;
-    }
-
     Shell &shell_;
-    QPointer<QWidget> lastTarget_;
-    quint64 lastTimestamp_ = 0;
-    QPointF lastGlobal_;
 };
 
 Shell::Shell(ShellSeams seams)

@@ -1,0 +1,24 @@
+// The whole program with a start-up that fails on purpose: "form" cannot read the form
+// description, "window" cannot create the window. Run by program_test as a child process.
+
+#include <cstdio>
+#include <string_view>
+
+#include "main_window.h"
+#include "shell.h"
+
+int main(int argc, char *argv[])
+{
+    using namespace deskcalc;
+    const std::string_view failing = argc > 1 ? argv[1] : "";
+    ShellSeams seams = DefaultSeams();
+    if (failing == "form") {
+        seams.readForm = [] { return false; };
+    } else if (failing == "window") {
+        seams.createWindow = []() -> MainWindow * { return nullptr; };
+    } else {
+        std::fputs("usage: fatal_start_probe form|window\n", stderr);
+        return 2;
+    }
+    return RunProgram(argc, argv, seams);
+}

@@ -1,0 +1,98 @@
+// The real deskcalc program, and the program with a failing start-up, as child processes: exit
+// statuses and what they write to standard error.
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+// True once the process has a handler of its own for SIGTERM (SigCgt in /proc/PID/status):
+// from then on a SIGTERM is the window's close request rather than the end of the process.
+bool CatchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught & (1ull << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+QProcessEnvironment OffscreenEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+} // namespace
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void TerminationEndsTheProgramWithStatusZero()
+    {
+        QProcess program;
+        program.setProcessEnvironment(OffscreenEnvironment());
+        program.start(QStringLiteral(DESKCALC_BINARY), {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(CatchesTermination(program.processId()), 20000);
+        QVERIFY(program.state() == QProcess::Running); // started and still running
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void WithoutAnyDisplayItSaysSoInOneLine()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(DESKCALC_BINARY), {});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QByteArray error = program.readAllStandardError();
+        QVERIFY2(error.startsWith("deskcalc: no display"), error.constData());
+        QCOMPARE(error.count('\n'), 1);
+    }
+
+    void FatalStartUpEndsWithStatusMinusOne_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("form description unreadable")
+            << "form" << "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n";
+        QTest::newRow("window cannot be created")
+            << "window" << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
+    }
+
+    void FatalStartUpEndsWithStatusMinusOne()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, text);
+        QProcess program;
+        program.setProcessEnvironment(OffscreenEnvironment());
+        program.start(QStringLiteral(FATAL_START_PROBE), {failing});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 255); // -1
+        // No box can be seen offscreen: its text goes to standard error, CR LF and all.
+        QVERIFY2(program.readAllStandardError().contains(text.toUtf8()), qPrintable(failing));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "program_test.moc"

@@ -1,0 +1,486 @@
+// The shell with the real window: start-up, the binding table, the press pre-translation and
+// the end of the program, driven by real mouse and key events on the offscreen platform.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include "button.h"
+#include "captions.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "main_window.h"
+#include "shell.h"
+#include "timer.h"
+#include "trans_label.h"
+
+using namespace deskcalc;
+
+namespace {
+
+struct Raised {
+    QString source;
+    EventKind event;
+    EventArguments arguments;
+};
+
+// Keeps, in order, what happened: events the shell raised, presses a control saw, pages opened.
+class Journal : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList lines;
+
+    void Watch(Shell &shell)
+    {
+        connect(&shell, &Shell::EventRaised, this,
+                [this](const QString &source, EventKind event, const EventArguments &arguments) {
+                    raised.push_back({source, event, arguments});
+                    if (event == EventKind::LeftButtonPressed)
+                        lines << QStringLiteral("raised ") + source;
+                });
+    }
+
+    std::vector<Raised> raised;
+
+public slots:
+    void Open(const QUrl &url) { lines << QStringLiteral("opened ") + url.toString(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            lines << QStringLiteral("saw press ") + watched->objectName();
+        return false;
+    }
+};
+
+QString CaptionOf(const Shell &shell)
+{
+    return shell.Window()->Display()->Caption();
+}
+
+} // namespace
+
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<Journal> journal_;
+
+    MainWindow &Window() { return *shell_->Window(); }
+    Button *Key(const char *name) { return Window().Key(name); }
+    void Click(const char *name) { QTest::mouseClick(Key(name), Qt::LeftButton); }
+
+    // A person's double click: the second press comes as a double click.
+    void DoubleClick(QWidget *control, QPoint at = QPoint())
+    {
+        QTest::mousePress(control, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(control, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+    }
+
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Window().windowHandle(), Qt::Key(key), modifiers);
+    }
+
+    void LoadShell()
+    {
+        shell_ = std::make_unique<Shell>();
+        journal_ = std::make_unique<Journal>();
+        journal_->Watch(*shell_);
+        shell_->Load();
+        QVERIFY(shell_->Window());
+        QVERIFY(QTest::qWaitForWindowActive(shell_->Window()));
+        QCOMPARE(journal_->raised.size(), std::size_t(1)); // Created
+        journal_->raised.clear();
+    }
+
+private slots:
+    void init() { LoadShell(); }
+
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        shell_.reset();
+        journal_.reset();
+        QTest::qWait(0);
+    }
+
+    void StartUpLeavesTheFocusOnTheDisplay()
+    {
+        QVERIFY(Window().isVisible());
+        QCOMPARE(QApplication::focusWidget(), Window().Display());
+        QCOMPARE(CaptionOf(*shell_), QString());
+        QCOMPARE(Window().Entry()->cursorPosition(), 0); // after the last byte of ""
+        QVERIFY(!Window().Entry()->hasSelectedText());
+    }
+
+    void CreatedRunsBeforeTheWindowIsShown()
+    {
+        shell_.reset();
+        shell_ = std::make_unique<Shell>();
+        bool shownAtCreated = true;
+        QWidget *focusAtCreated = nullptr;
+        connect(shell_.get(), &Shell::EventRaised, this,
+                [&](const QString &source, EventKind event, const EventArguments &) {
+                    if (event != EventKind::Created)
+                        return;
+                    QCOMPARE(source, QStringLiteral("MainWindow"));
+                    shownAtCreated = shell_->Window()->isVisible();
+                    focusAtCreated = shell_->Window()->focusWidget();
+                });
+        shell_->Load();
+        QVERIFY(!shownAtCreated);
+        QCOMPARE(focusAtCreated, nullptr); // PlaceInitialFocus runs after the event is raised
+        QCOMPARE(shell_->Window()->focusWidget(), shell_->Window()->Display());
+    }
+
+    void KeysRunTheirActions_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digits 1 to 9 then 0")
+            << QStringList{"按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7", "按钮8", "按钮9",
+                           "按钮10", "按钮1"}
+            << "1234567890";
+        QTest::newRow("point on an empty entry") << QStringList{"按钮12"} << "0.";
+        QTest::newRow("7 + 3 =") << QStringList{"按钮8", "按钮13", "按钮4", "按钮11"} << "10";
+        QTest::newRow("9 - 3 =") << QStringList{"按钮10", "按钮14", "按钮4", "按钮11"} << "6";
+        QTest::newRow("6 times 7 =") << QStringList{"按钮7", "按钮15", "按钮8", "按钮11"} << "42";
+        QTest::newRow("9 divided by 2 =") << QStringList{"按钮10", "按钮16", "按钮3", "按钮11"}
+                                          << "4.5";
+        QTest::newRow("DEL removes the last byte") << QStringList{"按钮2", "按钮3", "按钮17"}
+                                                   << "1";
+        QTest::newRow("C empties the entry") << QStringList{"按钮2", "按钮3", "按钮18"} << "";
+    }
+
+    void KeysRunTheirActions()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shown);
+        for (const QString &key : keys)
+            QTest::mouseClick(Window().Key(key.toStdString()), Qt::LeftButton);
+        QCOMPARE(CaptionOf(*shell_), shown);
+    }
+
+    void RoadOfSevenPlusThree()
+    {
+        // A long result first, so that the font the equals key sets can be seen to change.
+        for (const char *key : {"按钮2", "按钮16", "按钮3", "按钮11"})
+            Click(key);
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("0.5"));
+        for (const char *key : {"按钮2", "按钮16", "按钮9", "按钮2", "按钮1", "按钮1", "按钮11"})
+            Click(key);
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("0.0001234567901235"));
+        QCOMPARE(Window().Display()->LabelFont()->height, -20); // 15 points at 96 dpi
+
+        QStringList captions;
+        for (const char *key : {"按钮8", "按钮13", "按钮4", "按钮11"}) {
+            Click(key);
+            captions << CaptionOf(*shell_);
+        }
+        QCOMPARE(captions, (QStringList{"7", "7", "3", "10"}));
+        QCOMPARE(Window().Entry()->ReadContent(), Text("10"));
+        const FontDescription font = *Window().Display()->LabelFont();
+        QCOMPARE(font.height, -24); // 18 points at 96 dpi
+        QCOMPARE(font.weight, 700);
+        QCOMPARE(font.faceName, QStringLiteral("微软雅黑"));
+    }
+
+    void EntryStopsAtSeventeenBytes()
+    {
+        for (int press = 0; press < 18; ++press)
+            Click("按钮2");
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("11111111111111111"));
+        Click("按钮12");
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("11111111111111111"));
+    }
+
+    void ReleaseOutsideAKeyDoesNotClick()
+    {
+        Button *seven = Key("按钮8");
+        QTest::mousePress(seven, Qt::LeftButton);
+        QTest::mouseMove(seven, QPoint(-20, -20));
+        QTest::mouseRelease(seven, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(CaptionOf(*shell_), QString());
+        // Moving back on before the release clicks.
+        QTest::mousePress(seven, Qt::LeftButton);
+        QTest::mouseMove(seven, QPoint(-20, -20));
+        QTest::mouseMove(seven, QPoint(30, 27));
+        QTest::mouseRelease(seven, Qt::LeftButton, {}, QPoint(30, 27));
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
+    }
+
+    void DoubleClickEntersTheDigitTwice()
+    {
+        DoubleClick(Key("按钮8"));
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("77"));
+    }
+
+    void SpaceOnTheFocusedKeyClicksIt()
+    {
+        Click("按钮8");
+        QCOMPARE(QApplication::focusWidget(), Key("按钮8"));
+        Press(Qt::Key_Space);
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("77"));
+    }
+
+    void EnterOnTheDisplayClearsTheEntry()
+    {
+        Click("按钮8");
+        Window().Display()->setFocus();
+        Press(Qt::Key_Return);
+        QCOMPARE(CaptionOf(*shell_), QString());
+    }
+
+    void HeldEnterOnTheSevenKeyFillsTheEntry()
+    {
+        Click("按钮8");
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(Key("按钮8"), &held);
+        }
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("77777777777777777"));
+    }
+
+    void PressOnTheLinkIsRaisedBeforeTheLinkSeesIt()
+    {
+        TransLabel *link = Window().Label("透明标签2");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), journal_.get(), "Open");
+        link->installEventFilter(journal_.get());
+        QTest::mousePress(link, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier,
+                          QPoint(70, 25)); // right of the circle signs: no glyph there
+        QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(70, 25));
+        const QStringList expected{"raised 透明标签2", "opened " + MakerPageAddress(),
+                                   "saw press 透明标签2"};
+        QCOMPARE(journal_->lines, expected);
+        const Raised &press = journal_->raised.back();
+        QCOMPARE(press.arguments.x, 70);
+        QCOMPARE(press.arguments.y, 25);
+        QCOMPARE(press.arguments.modifiers, 1 | 4); // Ctrl, Alt
+    }
+
+    void ShiftIsTheSecondModifierBit()
+    {
+        QTest::mousePress(Window().Display(), Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 4));
+        QTest::mouseRelease(Window().Display(), Qt::LeftButton, {}, QPoint(3, 4));
+        QCOMPARE(journal_->raised.back().arguments.modifiers, 2);
+    }
+
+    void DoubleClickOnTheLinkOpensThePageOnce()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), journal_.get(), "Open");
+        DoubleClick(Window().Label("透明标签2"));
+        QCOMPARE(journal_->lines.filter(QStringLiteral("opened ")).size(), 1);
+    }
+
+    void PressIsRaisedOnceForTheControlUnderThePointer()
+    {
+        // The display ignores the press, which then goes on to the window: still one event.
+        QTest::mousePress(Window().Display(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(Window().Display(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(journal_->lines, QStringList{"raised 透明标签1"});
+        QCOMPARE(CaptionOf(*shell_), QString());
+    }
+
+    void PressOnAKeyRaisesAnUnboundEventThenTheClick()
+    {
+        Click("按钮8");
+        QCOMPARE(journal_->raised.size(), std::size_t(2));
+        QCOMPARE(journal_->raised[0].source, QStringLiteral("按钮8"));
+        QCOMPARE(journal_->raised[0].event, EventKind::LeftButtonPressed);
+        QCOMPARE(journal_->raised[1].source, QStringLiteral("按钮8"));
+        QCOMPARE(journal_->raised[1].event, EventKind::Clicked);
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
+    }
+
+    void OtherButtonsRaiseNothing()
+    {
+        QTest::mousePress(Window().Label("透明标签3"), Qt::RightButton);
+        QTest::mouseRelease(Window().Label("透明标签3"), Qt::RightButton);
+        QVERIFY(journal_->raised.empty());
+        QTest::qWait(0);
+        QVERIFY(shell_->Window());
+    }
+
+    void PressOnTheBodyDoesNothing()
+    {
+        Click("按钮8");
+        const QPoint place = Window().pos();
+        QTest::mousePress(&Window(), Qt::LeftButton, {}, QPoint(5, 150));
+        QTest::mouseMove(&Window(), QPoint(60, 200));
+        QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(60, 200));
+        QTest::qWait(0);
+        QCOMPARE(Window().pos(), place);
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
+        QCOMPARE(journal_->lines.last(), QStringLiteral("raised MainWindow"));
+    }
+
+    void PressOnExitDestroysTheWindowOnceThePressIsHandled()
+    {
+        TransLabel *exit = Window().Label("透明标签3");
+        exit->installEventFilter(journal_.get());
+        QPointer<MainWindow> window = shell_->Window();
+        QTest::mousePress(exit, Qt::LeftButton);
+        QVERIFY(window); // the press went on to the caption first
+        QCOMPARE(journal_->lines,
+                 (QStringList{"raised 透明标签3", "saw press 透明标签3"}));
+        QTest::qWait(0);
+        QVERIFY(window.isNull());
+        QCOMPARE(shell_->Window(), nullptr);
+    }
+
+    void KeyWithoutAPictureReadsButtonAndWorks()
+    {
+        Button *seven = Key("按钮8");
+        seven->SetPicture(QImage());
+        QVERIFY(!seven->HasPicture());
+        QCOMPARE(seven->text(), QStringLiteral("按钮"));
+        Click("按钮8");
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
+    }
+
+    void TicksRecolourTheLinkInTheSameSequence()
+    {
+        TransLabel *link = Window().Label("透明标签2");
+        QCOMPARE(link->TextColour(), 0x000000FFu); // red until the first tick
+        QList<quint32> colours;
+        for (int tick = 0; tick < 5; ++tick) {
+            emit Window().Clock()->Tick();
+            colours << link->TextColour();
+        }
+        const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990,
+                                      0x00E9BBF1};
+        QCOMPARE(colours, expected);
+    }
+
+    void TheClockItselfRecoloursTheLink()
+    {
+        // One period after creation the first real tick comes through the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(Window().Label("透明标签2")->TextColour(), 0x00BE2329u, 5000);
+    }
+
+    void ProgramEndsWhenItsWindowIsGone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("press on EXIT") << "exit";
+        QTest::newRow("window manager's close") << "manager";
+        QTest::newRow("termination request") << "terminate";
+    }
+
+    void ProgramEndsWhenItsWindowIsGone()
+    {
+        QFETCH(QString, how);
+        shell_.reset();
+        shell_ = std::make_unique<Shell>();
+        Text pendingBeforeEnd;
+        QTimer::singleShot(0, this, [&] {
+            MainWindow &window = *shell_->Window();
+            QTest::mouseClick(window.Key("按钮2"), Qt::LeftButton);
+            QTest::mouseClick(window.Key("按钮13"), Qt::LeftButton); // an operation is pending
+            pendingBeforeEnd = shell_->Calc().PendingOperator();
+            if (how == "esc")
+                QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+            else if (how == "exit")
+                QTest::mouseClick(window.Label("透明标签3"), Qt::LeftButton);
+            else if (how == "manager")
+                window.windowHandle()->close();
+            else
+                shell_->RequestClose();
+        });
+        QCOMPARE(StartProgram(*shell_), 0);
+        QCOMPARE(shell_->QuitStatus(), 0);
+        QCOMPARE(shell_->Window(), nullptr);
+        QCOMPARE(pendingBeforeEnd, Text("+"));
+        QCOMPARE(shell_->ExitRoutineRuns(), 0);
+
+        QCOMPARE(shell_->EndProgram(shell_->QuitStatus()), 0);
+        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        QCOMPARE(shell_->Calc().PendingOperator(), Text()); // ReleaseGlobals released it
+        shell_->EndProgram(0);
+        QCOMPARE(shell_->ExitRoutineRuns(), 1); // exit processing runs once
+    }
+
+    void FatalStartUp_data()
+    {
+        QTest::addColumn<bool>("formReads");
+        QTest::addColumn<bool>("windowCreates");
+        QTest::newRow("form description unreadable") << false << true;
+        QTest::newRow("window cannot be created") << true << false;
+    }
+
+    void FatalStartUp()
+    {
+        QFETCH(bool, formReads);
+        QFETCH(bool, windowCreates);
+        shell_.reset();
+        ShellSeams seams = DefaultSeams();
+        if (!formReads)
+            seams.readForm = [] { return false; };
+        if (!windowCreates)
+            seams.createWindow = []() -> MainWindow * { return nullptr; };
+        shell_ = std::make_unique<Shell>(seams);
+        int status = 0;
+        try {
+            shell_->Load();
+        } catch (const ProgramEnd &end) {
+            status = end.status;
+        }
+        QCOMPARE(status, -1);
+        QCOMPARE(shell_->Window(), nullptr);
+        QVERIFY(shell_->Ending());
+        QCOMPARE(shell_->ExitRoutineRuns(), 0); // ReleaseGlobals does not run
+    }
+
+    void FatalErrorText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("window") << "载入启动窗口失败" << 0
+                                << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
+        QTest::newRow("form") << "载入窗口模板数据段出错!" << 0
+                              << "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n";
+        QTest::newRow("code and message") << "x" << 5
+                                          << "运行时出错!\r\n\r\n错误代码：5\r\n\r\n错误信息：x\r\n";
+        QTest::newRow("negative code only") << "" << -1 << "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n";
+        QTest::newRow("neither") << "" << 0 << "运行时出错!\r\n\r\n";
+    }
+
+    void FatalErrorText()
+    {
+        QFETCH(QString, message);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(deskcalc::FatalErrorText(message, code), text);
+    }
+
+    void FatalErrorBoxHasTitleIconAndOk()
+    {
+        const auto box = MakeFatalErrorBox(QStringLiteral("运行时出错!\r\n\r\n"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->text(), QStringLiteral("运行时出错!\r\n\r\n"));
+        QCOMPARE(box->parentWidget(), nullptr);
+        QVERIFY(!CanShowBoxes()); // nobody could press OK on the offscreen platform
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
