@@ -49,8 +49,7 @@ QString DoubleSizePath(const QString &path1x)
     const QFileInfo file(path1x);
     const QString suffix = file.completeSuffix();
     const QString base = suffix.isEmpty() ? path1x : path1x.left(path1x.size() - suffix.size() - 1);
-    return suffix.isEmpty() ? base + QStringLiteral("@2x")
-                            : base + QStringLiteral("@2x.") + suffix;
+    return suffix.isEmpty() ? base + QStringLiteral("@2x") : base + QStringLiteral("@2x.") + suffix;
 }
 
 // The pictures store a fourth byte per pixel that means nothing: drop it, always opaque.
@@ -81,7 +80,7 @@ bool Button::SetPicture(const QImage &picture1x, const QImage &picture2x)
     picture_ = Opaque(picture1x);
     // A double-size picture is used only when it really is twice the 1x one.
     picture2x_ = !picture_.isNull() && picture2x.size() == picture_.size() * 2 ? Opaque(picture2x)
-                                                                              : QImage();
+                                                                               : QImage();
     if (!picture2x_.isNull())
         picture2x_.setDevicePixelRatio(2.0);
     update();
@@ -168,8 +167,7 @@ void Button::DrawFocusMark(QPainter &painter) const
     painter.save();
     painter.setPen(QPen(kFocusColour, 1.0, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1,
-                                     -kFocusInset - 1));
+    painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
     painter.restore();
 }
 

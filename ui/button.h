@@ -2,11 +2,11 @@
 
 // Button: a calculator key -- a push button that shows a picture of its key face.
 
+#include "trans_label.h"
+
 #include <QImage>
 #include <QPushButton>
 #include <QString>
-
-#include "trans_label.h"
 
 namespace deskcalc {
 
@@ -30,10 +30,13 @@ public:
     bool SetPicture(const QString &resourcePath1x);
     // The same from an image already in memory; a null image means no picture.
     bool SetPicture(const QImage &picture1x, const QImage &picture2x = QImage());
+
     bool HasPicture() const { return !picture_.isNull(); }
 
     void SetKind(int kind); // 0 Normal, 1 Default; clamped
+
     int Kind() const { return kind_; }
+
     // True for a key of kind Default that is enabled: the window's Enter rule may press it.
     bool IsDefaultKey() const { return kind_ == int(ButtonKind::Default) && isEnabled(); }
 

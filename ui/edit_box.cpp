@@ -1,10 +1,10 @@
 #include "edit_box.h"
 
-#include <QPalette>
-#include <algorithm>
-
 #include "font_description.h"
 #include "gbk.h"
+
+#include <QPalette>
+#include <algorithm>
 
 namespace deskcalc {
 

@@ -2,10 +2,10 @@
 
 // EditBox: the hidden box that holds the calculator's entry text.
 
-#include <QLineEdit>
-
 #include "calculator.h"
 #include "text.h"
+
+#include <QLineEdit>
 
 namespace deskcalc {
 
@@ -19,9 +19,10 @@ class EditBox : public QLineEdit, public EntryBox
 public:
     explicit EditBox(QWidget *parent = nullptr);
 
-    Text ReadContent() const override;               // "" when empty
-    void WriteContent(const Text &text) override;    // whole, any length
-    void AppendText(const Text &text) override;      // caret to the end, then as much as fits
+    Text ReadContent() const override; // "" when empty
+    // Whole, any length up to QLineEdit's 32767 characters (results are at most 20 bytes).
+    void WriteContent(const Text &text) override;
+    void AppendText(const Text &text) override; // caret to the end, then as much as fits
 
     // -1: caret after the last byte, nothing selected. 0 or more: caret at that byte position
     // (at most the length), the selection length kept. Other negative values count as 0.

@@ -45,11 +45,10 @@ const QStringList &YaheiStandIns()
 
 const QStringList &SongStandIns()
 {
-    static const QStringList faces{QStringLiteral("Noto Serif CJK SC"),
-                                   QStringLiteral("AR PL UMing CN"),
-                                   QStringLiteral("Noto Sans CJK SC"),
-                                   QStringLiteral("WenQuanYi Micro Hei"),
-                                   QStringLiteral("Droid Sans Fallback")};
+    static const QStringList faces{
+        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("Droid Sans Fallback")};
     return faces;
 }
 
@@ -91,8 +90,8 @@ QFont MakeFont(const FontDescription &description)
         font.setPixelSize(
             PixelSizeForCell(font, std::min(kTallestPixelHeight, description.height)));
     if (description.weight > 0)
-        font.setWeight(QFont::Weight(std::clamp(description.weight, kLightestWeight,
-                                                kHeaviestWeight)));
+        font.setWeight(
+            QFont::Weight(std::clamp(description.weight, kLightestWeight, kHeaviestWeight)));
     font.setItalic(description.italic);
     font.setUnderline(description.underline);
     font.setStrikeOut(description.strikeOut);
@@ -105,11 +104,10 @@ FontDescription DefaultInterfaceFont()
     const QFont font = QGuiApplication::font();
     FontDescription description;
     description.faceName = font.family();
-    description.height =
-        font.pixelSize() > 0
-            ? -font.pixelSize()
-            : -int(std::lround(std::max(0.0, font.pointSizeF()) * ScreenDotsPerInchY() /
-                               kPointsPerInch));
+    description.height = font.pixelSize() > 0
+                             ? -font.pixelSize()
+                             : -int(std::lround(std::max(0.0, font.pointSizeF()) *
+                                                ScreenDotsPerInchY() / kPointsPerInch));
     description.weight = font.weight();
     description.italic = font.italic();
     description.underline = font.underline();

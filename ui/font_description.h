@@ -9,14 +9,14 @@ namespace deskcalc {
 
 // A font as the form stores it. Heights are in pixels of the screen.
 struct FontDescription {
-    QString faceName;      // 1 to 31 bytes in GBK, e.g. "微软雅黑", "宋体"
-    int height = 0;        // negative: character height without internal leading is -height;
-                           // positive: cell height; 0: the default size
-    int weight = 0;        // 0 default, 400 normal, 700 bold
+    QString faceName; // 1 to 31 bytes in GBK, e.g. "微软雅黑", "宋体"
+    int height = 0;   // negative: character height without internal leading is -height;
+                      // positive: cell height; 0: the default size
+    int weight = 0;   // 0 default, 400 normal, 700 bold
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int charSet = 134;     // 134 is simplified Chinese; stored, never used for drawing
+    int charSet = 134; // 134 is simplified Chinese; stored, never used for drawing
 
     bool operator==(const FontDescription &) const = default;
 };

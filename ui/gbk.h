@@ -2,9 +2,9 @@
 
 // Engine texts are GBK bytes; Qt speaks UTF-16. These two are the only crossing between them.
 
-#include <QString>
-
 #include "text.h"
+
+#include <QString>
 
 namespace deskcalc {
 

@@ -15,12 +15,14 @@ class Timer : public QObject
     Q_OBJECT
 
 public:
-    explicit Timer(QObject *parent = nullptr); // Period 0: stopped
+    explicit Timer(QObject *parent = nullptr);             // Period 0: stopped
     explicit Timer(int period, QObject *parent = nullptr); // starts at once if period > 0
 
     // Restarts the count with the new period; 0 or less stops the timer.
     void SetPeriod(int milliseconds);
+
     int Period() const { return period_; }
+
     bool IsRunning() const { return timer_.isActive(); }
 
 signals:

@@ -1,13 +1,13 @@
 #include "trans_label.h"
 
+#include "gbk.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
-
-#include "gbk.h"
 
 namespace deskcalc {
 
@@ -58,7 +58,8 @@ EffectOffsets OffsetsOf(int effect)
 class AccessibleTransLabel : public QAccessibleWidget
 {
 public:
-    explicit AccessibleTransLabel(QWidget *label) : QAccessibleWidget(label, QAccessible::StaticText)
+    explicit AccessibleTransLabel(QWidget *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
     {
     }
 
@@ -207,6 +208,9 @@ QFont TransLabel::ChooseFont() const
 
 void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour) const
 {
+    // Mnemonics: "&" underlines the next character, "&&" draws one. Not clipped to the layout
+    // rectangle: only the widget's edges cut the text. Trailing spaces count in the alignment
+    // (Qt's drawText counts them already; the flag says so where it matters).
     int flags = Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextIncludeTrailingSpaces;
     constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};

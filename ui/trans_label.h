@@ -2,15 +2,15 @@
 
 // TransLabel: text drawn straight onto the window's skin, without a background of its own.
 
+#include "calculator.h"
+#include "font_description.h"
+#include "text.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
 #include <optional>
-
-#include "calculator.h"
-#include "font_description.h"
-#include "text.h"
 
 namespace deskcalc {
 
@@ -24,6 +24,7 @@ enum LabelEffect : int {
 
 // Alignment values shared by the labels and the keys. The form stores these as numbers.
 enum HorizontalAlignment : int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
+
 enum VerticalAlignment : int { AlignTop = 0, AlignMiddle = 1, AlignBottom = 2 };
 
 // Returns the QColor of a ColourValue 0x00BBGGRR (red in the lowest byte); the top byte is
@@ -45,7 +46,7 @@ public:
 
     // Caption "透明标签", black, default interface font, AlignLeft, AlignMiddle, no wrap, Plain.
     void SetCaption(const QString &caption);
-    void SetTextColour(quint32 colourValue); // 0x00BBGGRR, stored unchanged
+    void SetTextColour(quint32 colourValue);                // 0x00BBGGRR, stored unchanged
     void SetLabelFont(std::optional<FontDescription> font); // nullopt: default interface font
     void SetEffect(int effect);                             // clamped to 0..3
     void SetHorizontalAlign(int align);                     // clamped to 0..2
@@ -54,20 +55,26 @@ public:
 
     // Font edits: take the current description (the default interface font's if there is
     // none), change one field, store the whole description and repaint.
-    void SetFontBold(bool bold) override;   // Weight := 700 or 0 (not 400)
-    void SetFontSize(int points) override;  // Height := PointsToHeight(points, screen dpi)
-    void SetFontFace(const QString &face);  // 1..31 GBK bytes, else "宋体"
+    void SetFontBold(bool bold) override;  // Weight := 700 or 0 (not 400)
+    void SetFontSize(int points) override; // Height := PointsToHeight(points, screen dpi)
+    void SetFontFace(const QString &face); // 1..31 GBK bytes, else "宋体"
 
     // The engine's texts are GBK bytes.
     void SetCaption(const Text &caption) override;
     void SetFontFace(const Text &face) override;
 
     QString Caption() const { return caption_; }
+
     quint32 TextColour() const { return textColour_; }
+
     std::optional<FontDescription> LabelFont() const { return font_; }
+
     int Effect() const { return effect_; }
+
     int HorizontalAlign() const { return horizontalAlign_; }
+
     int VerticalAlign() const { return verticalAlign_; }
+
     bool WordWrap() const { return wordWrap_; }
 
     // How many times paintEvent has run: a test sees that a setter repainted before returning.

@@ -3,6 +3,9 @@
 // shows: reading it paints nothing, so a setter that only asked for a later repaint shows up as
 // the old picture.
 
+#include "gbk.h"
+#include "trans_label.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
@@ -11,9 +14,6 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-
-#include "gbk.h"
-#include "trans_label.h"
 
 namespace deskcalc {
 namespace {
@@ -40,7 +40,9 @@ protected:
         ++paints;
         QPainter(this).fillRect(rect(), QColor(kSkin));
     }
+
     void keyPressEvent(QKeyEvent *) override { ++keys; }
+
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
@@ -189,6 +191,7 @@ void TransLabelTest::EverySetterRepaintsBeforeReturning()
         const char *name;
         std::function<void(TransLabel &)> set;
     };
+
     const Setter setters[] = {
         {"SetCaption", [](TransLabel &l) { l.SetCaption(QStringLiteral("1")); }},
         {"SetCaption(Text)", [](TransLabel &l) { l.SetCaption(Text("1")); }},
@@ -223,7 +226,8 @@ void TransLabelTest::CaptionSitsWhereTheAlignmentsSay_data()
     QTest::addColumn<QString>("across"); // "left", "centre" or "right"
     QTest::addColumn<QString>("down");   // "top", "middle" or "bottom"
 
-    QTest::newRow("left top") << int(AlignLeft) << int(AlignTop) << false << "left" << "top";
+    QTest::newRow("left top") << int(AlignLeft) << int(AlignTop) << false << "left"
+                              << "top";
     QTest::newRow("centre middle") << int(AlignCenter) << int(AlignMiddle) << false << "centre"
                                    << "middle";
     QTest::newRow("right bottom") << int(AlignRight) << int(AlignBottom) << false << "right"
@@ -231,9 +235,11 @@ void TransLabelTest::CaptionSitsWhereTheAlignmentsSay_data()
     QTest::newRow("left middle") << int(AlignLeft) << int(AlignMiddle) << false << "left"
                                  << "middle";
     QTest::newRow("wrapped middle goes to the top")
-        << int(AlignCenter) << int(AlignMiddle) << true << "centre" << "top";
+        << int(AlignCenter) << int(AlignMiddle) << true << "centre"
+        << "top";
     QTest::newRow("wrapped bottom goes to the top")
-        << int(AlignRight) << int(AlignBottom) << true << "right" << "top";
+        << int(AlignRight) << int(AlignBottom) << true << "right"
+        << "top";
 }
 
 void TransLabelTest::CaptionSitsWhereTheAlignmentsSay()
@@ -517,7 +523,8 @@ void TransLabelTest::FontFaceEdit_data()
     QTest::addColumn<QString>("stored");
     const QString song = QStringLiteral("宋体");
     QTest::newRow("display face") << QStringLiteral("微软雅黑") << QStringLiteral("微软雅黑");
-    QTest::newRow("one byte") << "A" << "A";
+    QTest::newRow("one byte") << "A"
+                              << "A";
     QTest::newRow("31 bytes") << QString(31, QLatin1Char('x')) << QString(31, QLatin1Char('x'));
     QTest::newRow("32 bytes") << QString(32, QLatin1Char('x')) << song;
     QTest::newRow("empty") << QString() << song;
@@ -576,7 +583,8 @@ void TransLabelTest::FontEditWithoutFontStartsFromTheDefaultFont()
 void TransLabelTest::EngineTextsAreReadAsGbk()
 {
     TransLabel label;
-    label.SetCaption(Text("12\xA1\xC1" "3"));
+    label.SetCaption(Text("12\xA1\xC1"
+                          "3"));
     QCOMPARE(label.Caption(), QStringLiteral("12×3"));
     label.SetFontFace(kDisplayFace);
     QCOMPARE(label.LabelFont()->faceName, QStringLiteral("微软雅黑"));

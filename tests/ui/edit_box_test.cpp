@@ -1,0 +1,179 @@
+// EditBox: the entry text as the engine reads and writes it, in GBK bytes.
+
+#include "edit_box.h"
+#include "font_description.h"
+
+#include <QtTest>
+
+namespace deskcalc {
+
+class EditBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void NewBoxIsEmptyWithTheCaretAtTheStart();
+    void NewBoxHasTheEntrysLook();
+    void WriteContentIsNotLimited_data();
+    void WriteContentIsNotLimited();
+    void AppendTextStopsAtTheEntryLimit_data();
+    void AppendTextStopsAtTheEntryLimit();
+    void AppendTextGoesToTheEndWhereverTheCaretWas();
+    void AppendTextLeavesNoUndoStep();
+    void SetSelectionStartPlacesTheCaret_data();
+    void SetSelectionStartPlacesTheCaret();
+    void SetSelectionStartKeepsTheSelectionLength();
+    void EngineTextsAreGbk();
+};
+
+void EditBoxTest::NewBoxIsEmptyWithTheCaretAtTheStart()
+{
+    const EditBox box;
+    QCOMPARE(box.ReadContent(), Text());
+    QCOMPARE(box.cursorPosition(), 0);
+    QVERIFY(!box.hasSelectedText());
+}
+
+void EditBoxTest::NewBoxHasTheEntrysLook()
+{
+    const EditBox box;
+    QVERIFY(!box.hasFrame());
+    QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(box.palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(box.font().pixelSize(), 24);
+    QCOMPARE(box.font().weight(), QFont::Bold);
+    QVERIFY(box.alignment() & Qt::AlignLeft);
+    QVERIFY(!box.isReadOnly());
+}
+
+void EditBoxTest::WriteContentIsNotLimited_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("17 bytes") << QByteArray("12345678901234567");
+    QTest::newRow("20-byte result") << QByteArray("-1.234567890123e+300");
+    QTest::newRow("longest a line edit holds") << QByteArray(32767, '9');
+}
+
+void EditBoxTest::WriteContentIsNotLimited()
+{
+    QFETCH(QByteArray, content);
+    EditBox box;
+    box.WriteContent(content.toStdString());
+    QCOMPARE(box.ReadContent(), content.toStdString());
+}
+
+void EditBoxTest::AppendTextStopsAtTheEntryLimit_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("first digit") << QByteArray("") << QByteArray("7") << QByteArray("7");
+    QTest::newRow("point on an empty entry")
+        << QByteArray("") << QByteArray("0.") << QByteArray("0.");
+    QTest::newRow("17th byte fits")
+        << QByteArray("1234567890123456") << QByteArray("7") << QByteArray("12345678901234567");
+    QTest::newRow("only part of the text fits")
+        << QByteArray("1234567890123456") << QByteArray("0.") << QByteArray("12345678901234560");
+    QTest::newRow("18th byte is dropped")
+        << QByteArray("12345678901234567") << QByteArray("8") << QByteArray("12345678901234567");
+    QTest::newRow("a longer result stays as it is")
+        << QByteArray("-1.234567890123e+300") << QByteArray("1")
+        << QByteArray("-1.234567890123e+300");
+}
+
+void EditBoxTest::AppendTextStopsAtTheEntryLimit()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, appended);
+    QFETCH(QByteArray, result);
+    EditBox box;
+    box.WriteContent(content.toStdString());
+    box.AppendText(appended.toStdString());
+    QCOMPARE(QByteArray::fromStdString(box.ReadContent()), result);
+    QCOMPARE(box.cursorPosition(), int(result.size()));
+}
+
+void EditBoxTest::AppendTextGoesToTheEndWhereverTheCaretWas()
+{
+    EditBox box;
+    box.WriteContent("12");
+    box.setCursorPosition(0);
+    box.AppendText("3");
+    QCOMPARE(box.ReadContent(), Text("123"));
+    QCOMPARE(box.cursorPosition(), 3);
+
+    box.setSelection(0, 2); // a selection is not replaced either
+    box.AppendText("4");
+    QCOMPARE(box.ReadContent(), Text("1234"));
+    QCOMPARE(box.cursorPosition(), 4);
+    QVERIFY(!box.hasSelectedText());
+}
+
+void EditBoxTest::AppendTextLeavesNoUndoStep()
+{
+    EditBox box;
+    box.AppendText("5");
+    box.AppendText("6");
+    QVERIFY(!box.isUndoAvailable());
+    box.undo();
+    QCOMPARE(box.ReadContent(), Text("56"));
+}
+
+void EditBoxTest::SetSelectionStartPlacesTheCaret_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("after the last byte") << -1 << 5;
+    QTest::newRow("start") << 0 << 0;
+    QTest::newRow("inside") << 2 << 2;
+    QTest::newRow("other negative values count as 0") << -7 << 0;
+    QTest::newRow("past the end stops at the end") << 99 << 5;
+}
+
+void EditBoxTest::SetSelectionStartPlacesTheCaret()
+{
+    QFETCH(int, position);
+    QFETCH(int, caret);
+    EditBox box;
+    box.WriteContent("1.5e3");
+    box.setCursorPosition(3);
+    box.SetSelectionStart(position);
+    QCOMPARE(box.cursorPosition(), caret);
+    QVERIFY(!box.hasSelectedText());
+}
+
+void EditBoxTest::SetSelectionStartKeepsTheSelectionLength()
+{
+    EditBox box;
+    box.WriteContent("123456");
+    box.setSelection(0, 2);
+    box.SetSelectionStart(3);
+    QCOMPARE(box.selectionStart(), 3);
+    QCOMPARE(box.selectedText(), QStringLiteral("45"));
+
+    box.SetSelectionStart(-1); // nothing selected any more
+    QVERIFY(!box.hasSelectedText());
+    QCOMPARE(box.cursorPosition(), 6);
+}
+
+void EditBoxTest::EngineTextsAreGbk()
+{
+    EditBox box;
+    box.WriteContent("2\xA1\xC1"
+                     "3"); // "2×3"
+    QCOMPARE(box.text(), QStringLiteral("2×3"));
+    QCOMPARE(box.ReadContent(), Text("2\xA1\xC1"
+                                     "3"));
+    // Positions count bytes: byte 3 is after the two-byte sign.
+    box.SetSelectionStart(3);
+    QCOMPARE(box.cursorPosition(), 2);
+    // 4 bytes now; 13 more fit.
+    box.AppendText("12345678901234567");
+    QCOMPARE(box.ReadContent().size(), std::size_t(17));
+}
+
+} // namespace deskcalc
+
+QTEST_MAIN(deskcalc::EditBoxTest)
+#include "edit_box_test.moc"
