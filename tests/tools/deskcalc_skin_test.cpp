@@ -240,13 +240,13 @@ const std::array<ColourSample, 15> kColourSamples{{
     {"display glass at the upper left", 20, 18, 6, 6, {198, 205, 206}, 5},
     {"display glass at the lower right", 258, 92, 6, 6, {179, 188, 189}, 5},
     {"mode switch track right of the word", 86, 141, 6, 6, {177, 181, 184}, 6},
-    {"digit 8 face at the top", 84, 244, 10, 2, {226, 230, 230}, 4},
+    {"digit 8 face at the top", 84, 245, 10, 2, {226, 230, 230}, 4},
     {"digit 8 face in the middle", 84, 266, 10, 2, {218, 222, 222}, 3},
-    {"division key face at the top", 150, 184, 10, 2, {199, 206, 208}, 4},
+    {"division key face at the top", 150, 185, 10, 2, {199, 206, 208}, 4},
     {"division key face in the middle", 150, 206, 10, 2, {195, 202, 203}, 3},
-    {"equals key at the top", 220, 364, 10, 2, {241, 133, 31}, 4},
+    {"equals key at the top", 220, 365, 10, 2, {241, 133, 31}, 4},
     {"equals key in the middle", 220, 414, 10, 4, {239, 119, 36}, 3},
-    {"equals key at the bottom", 220, 466, 10, 2, {238, 107, 42}, 4},
+    {"equals key at the bottom", 220, 464, 10, 2, {238, 107, 42}, 4},
 }};
 
 TEST(SkinPicture, ColoursMatchTheFaceAtBothScales)
@@ -282,8 +282,8 @@ TEST(SkinPicture, KeysCastASoftShadowBelow)
 {
     Bitmap skin;
     ASSERT_TRUE(ReadBitmap(QStringLiteral("skin.bmp"), 24, 3780, skin));
-    // Below the 1 key, whose face ends on row 412, and the equals key, ending on row 472.
-    for (const auto &[left, face] : {std::pair{20, 412}, std::pair{220, 472}}) {
+    // Below the 1 key, whose face ends on row 411, and the equals key, ending on row 470.
+    for (const auto &[left, face] : {std::pair{20, 411}, std::pair{220, 470}}) {
         const auto row = [&](int y) { return Luminance(skin.Mean(left, y, 30, 1)); };
         EXPECT_LT(row(face + 1), row(face + 2)) << left;
         EXPECT_LT(row(face + 2), row(face + 3)) << left;

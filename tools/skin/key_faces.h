@@ -5,7 +5,11 @@
 // such as a legend centre names a pixel by its index, so a box of n pixels centred on c starts
 // at c + 0.5 - n / 2, rounded down.
 
+#include "form_table.h"
+
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace deskcalc::skin {
 
@@ -34,42 +38,99 @@ struct PixelRect {
 };
 
 struct KeyFace {
-    int number;        // N of the control 按钮N; its picture is buttonNN.bmp
-    PixelRect picture; // the skin rectangle the key picture is cut from
-    PixelRect face;    // raised face including its one-pixel rim; the shadow lies below it
+    int number;          // N of the control 按钮N; its picture is buttonNN.bmp
+    const char *control; // that control's name in the window's form
+    PixelRect picture;   // the skin rectangle the key picture is cut from
     Tone tone;
     Legend legend;
     const char *letters;  // for Legend::Glyph: ASCII letters or digit; otherwise ""
     int legendX, legendY; // pixel the legend is centred on
 };
 
-// Columns begin at x = 10, 77, 144, 211 and are 62 wide; rows begin at y = 181, 241, 300, 360,
-// 420 and their faces are 53 high, with 3 rows of shadow below. The 0 key spans two columns,
-// the = key two rows. The picture rectangles are the ones the window's keys use; some sit a
-// pixel off the face or cut its rim, and the window's keys expect exactly those pixels.
-// Legends sit right of and below the face's centre.
+// The picture rectangles are the ones the window's keys use. Some lie a pixel off the control
+// that shows them, or are a pixel larger or smaller than it, and the window's keys expect
+// exactly those pixels. Legends sit right of and below the centre of the face.
 // clang-format off
 inline constexpr std::array<KeyFace, 18> kKeyFaces{{
-    // key picture               face                  tone          legend          text  legend at
-    { 1, {  9, 420, 129,  55}, { 10, 420, 129,  53}, Tone::Light,  Legend::Glyph,  "0",   117, 459},
-    { 2, {  9, 360,  61,  55}, { 10, 360,  62,  53}, Tone::Light,  Legend::Glyph,  "1",    47, 392},
-    { 3, { 78, 361,  60,  54}, { 77, 360,  62,  53}, Tone::Light,  Legend::Glyph,  "2",   114, 392},
-    { 4, {145, 361,  60,  53}, {144, 360,  62,  53}, Tone::Light,  Legend::Glyph,  "3",   181, 392},
-    { 5, { 10, 301,  61,  54}, { 10, 300,  62,  53}, Tone::Light,  Legend::Glyph,  "4",    47, 332},
-    { 6, { 78, 300,  61,  55}, { 77, 300,  62,  53}, Tone::Light,  Legend::Glyph,  "5",   114, 332},
-    { 7, {145, 300,  61,  54}, {144, 300,  62,  53}, Tone::Light,  Legend::Glyph,  "6",   181, 332},
-    { 8, { 10, 241,  61,  54}, { 10, 241,  62,  53}, Tone::Light,  Legend::Glyph,  "7",    47, 273},
-    { 9, { 77, 241,  62,  54}, { 77, 241,  62,  53}, Tone::Light,  Legend::Glyph,  "8",   114, 273},
-    {10, {145, 241,  61,  53}, {144, 241,  62,  53}, Tone::Light,  Legend::Glyph,  "9",   181, 273},
-    {11, {210, 360,  62, 114}, {211, 360,  62, 113}, Tone::Orange, Legend::Equals, "",    252, 452},
-    {12, {145, 420,  60,  55}, {144, 420,  62,  53}, Tone::Light,  Legend::Point,  "",    182, 456},
-    {13, {211, 302,  61,  53}, {211, 300,  62,  53}, Tone::Grey,   Legend::Plus,   "",    248, 332},
-    {14, {212, 242,  61,  54}, {211, 241,  62,  53}, Tone::Grey,   Legend::Minus,  "",    248, 273},
-    {15, {212, 181,  61,  54}, {211, 181,  62,  53}, Tone::Grey,   Legend::Times,  "",    248, 213},
-    {16, {144, 181,  61,  54}, {144, 181,  62,  53}, Tone::Grey,   Legend::Divide, "",    181, 213},
-    {17, { 77, 182,  62,  52}, { 77, 181,  62,  53}, Tone::Grey,   Legend::Glyph,  "DEL", 112, 214},
-    {18, { 10, 182,  61,  52}, { 10, 181,  62,  53}, Tone::Grey,   Legend::Glyph,  "C",    47, 214},
+    // key control    picture               tone          legend          text  legend at
+    { 1, "按钮1",  {  9, 420, 129,  55}, Tone::Light,  Legend::Glyph,  "0",   117, 459},
+    { 2, "按钮2",  {  9, 360,  61,  55}, Tone::Light,  Legend::Glyph,  "1",    47, 392},
+    { 3, "按钮3",  { 78, 361,  60,  54}, Tone::Light,  Legend::Glyph,  "2",   114, 392},
+    { 4, "按钮4",  {145, 361,  60,  53}, Tone::Light,  Legend::Glyph,  "3",   181, 392},
+    { 5, "按钮5",  { 10, 301,  61,  54}, Tone::Light,  Legend::Glyph,  "4",    47, 332},
+    { 6, "按钮6",  { 78, 300,  61,  55}, Tone::Light,  Legend::Glyph,  "5",   114, 332},
+    { 7, "按钮7",  {145, 300,  61,  54}, Tone::Light,  Legend::Glyph,  "6",   181, 332},
+    { 8, "按钮8",  { 10, 241,  61,  54}, Tone::Light,  Legend::Glyph,  "7",    47, 273},
+    { 9, "按钮9",  { 77, 241,  62,  54}, Tone::Light,  Legend::Glyph,  "8",   114, 273},
+    {10, "按钮10", {145, 241,  61,  53}, Tone::Light,  Legend::Glyph,  "9",   181, 273},
+    {11, "按钮11", {210, 360,  62, 114}, Tone::Orange, Legend::Equals, "",    252, 452},
+    {12, "按钮12", {145, 420,  60,  55}, Tone::Light,  Legend::Point,  "",    182, 456},
+    {13, "按钮13", {211, 302,  61,  53}, Tone::Grey,   Legend::Plus,   "",    248, 332},
+    {14, "按钮14", {212, 242,  61,  54}, Tone::Grey,   Legend::Minus,  "",    248, 273},
+    {15, "按钮15", {212, 181,  61,  54}, Tone::Grey,   Legend::Times,  "",    248, 213},
+    {16, "按钮16", {144, 181,  61,  54}, Tone::Grey,   Legend::Divide, "",    181, 213},
+    {17, "按钮17", { 77, 182,  62,  52}, Tone::Grey,   Legend::Glyph,  "DEL", 112, 214},
+    {18, "按钮18", { 10, 182,  61,  52}, Tone::Grey,   Legend::Glyph,  "C",    47, 214},
 }};
+
 // clang-format on
+
+// The rectangle where two rectangles overlap; empty (width or height 0) where they do not.
+constexpr PixelRect Intersection(PixelRect a, PixelRect b)
+{
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width);
+    const int bottom = std::min(a.top + a.height, b.top + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The rectangle of the key's control in the window; all zero if the form has no such key.
+constexpr PixelRect ControlRect(const KeyFace &key)
+{
+    for (const ControlRow &row : kMainWindowForm) {
+        if (row.kind == ControlKind::Button && std::string_view(row.objectName) == key.control)
+            return {row.left, row.top, row.width, row.height};
+    }
+    return {0, 0, 0, 0};
+}
+
+// Where the window's key shows its picture: centred in the control, as the key places it. An
+// odd pixel of room goes to the right or bottom; a picture larger than the control overhangs by
+// the odd pixel on the left or top (the offset is rounded down).
+constexpr PixelRect ShownRect(const KeyFace &key)
+{
+    const auto offset = [](int space) { return space >= 0 ? space / 2 : -((1 - space) / 2); };
+    const PixelRect control = ControlRect(key);
+    return {control.left + offset(control.width - key.picture.width),
+            control.top + offset(control.height - key.picture.height), key.picture.width,
+            key.picture.height};
+}
+
+// The part of the skin that a key's face, its shadow and its legend may cover. The window shows
+// the picture rectangle moved to ShownRect, up to a pixel away, so a face drawn anywhere else
+// would be seen twice: in the skin beside the key and shifted on the key. Inside this area the
+// skin is hidden under the key's own picture, and the face the key shows lies within its
+// control. Everything else of the picture rectangle is plain body.
+constexpr PixelRect FaceArea(const KeyFace &key)
+{
+    const PixelRect control = ControlRect(key);
+    const PixelRect shown = ShownRect(key);
+    const PixelRect showsInControl{control.left - (shown.left - key.picture.left),
+                                   control.top - (shown.top - key.picture.top), control.width,
+                                   control.height};
+    return Intersection(Intersection(key.picture, shown), Intersection(control, showsInControl));
+}
+
+static_assert(
+    [] {
+        for (const KeyFace &key : kKeyFaces) {
+            if (ControlRect(key).width == 0 || FaceArea(key).width < 58 ||
+                FaceArea(key).height < 50)
+                return false;
+        }
+        return true;
+    }(),
+    "every key names a button of the window's form and leaves room for its face");
 
 } // namespace deskcalc::skin

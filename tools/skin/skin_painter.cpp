@@ -80,6 +80,7 @@ const QColor kSwitchWord(56, 60, 64);
 
 // Key faces.
 constexpr double kKeyCornerRadius = 3.5;
+constexpr int kKeyShadowRows = 3;
 constexpr int kDigitWidth = 8; // the widest digit; the others keep their proportions
 constexpr int kDigitHeight = 9;
 constexpr int kLetterHeight = 10; // C and DEL
@@ -375,10 +376,12 @@ void DrawLegend(QPainter &painter, const KeyFace &key, const QColor &colour,
     painter.fillPath(sign, colour);
 }
 
-// Step 5: one raised key face with its shadow and legend.
+// Step 5: one raised key face with its shadow and legend, all within the key's face area: the
+// face fills it but for the shadow rows at the bottom.
 void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts)
 {
-    const QRectF face(key.face.left, key.face.top, key.face.width, key.face.height);
+    const PixelRect area = FaceArea(key);
+    const QRectF face(area.left, area.top, area.width, area.height - kKeyShadowRows);
     const Palette palette = PaletteOf(key);
     const auto rounded = [](QRectF area, double radius) {
         QPainterPath path;
