@@ -2,12 +2,15 @@
 // a few colours and legend places of the face, and that deskcalc-skin draws exactly the
 // committed files again.
 
+#include "form_table.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -351,6 +354,50 @@ TEST_P(KeyPictureTest, IsItsSkinRectangleWithOpaqueFourthBytes)
                     << "pixel " << x << ", " << y << " at scale " << s;
             }
         }
+    }
+}
+
+// The window shows a key's picture centred in the key's control, up to a pixel away from where
+// it lies in the skin. So the skin may differ from plain body only where the picture covers it
+// inside the control, and where the control shows that same pixel of the picture: a face drawn
+// anywhere else shows twice, once in the skin beside the key and once shifted on the key.
+TEST_P(KeyPictureTest, FaceLiesOnlyWhereItsKeyCoversAndShowsIt)
+{
+    const KeyPicture &key = GetParam();
+    const QString name = QStringLiteral("按钮%1").arg(key.number);
+    const auto row = std::find_if(
+        deskcalc::kMainWindowForm.begin(), deskcalc::kMainWindowForm.end(),
+        [&](const auto &control) { return QString::fromUtf8(control.objectName) == name; });
+    ASSERT_NE(row, deskcalc::kMainWindowForm.end()) << qPrintable(name);
+    const QRect control(row->left, row->top, row->width, row->height);
+    const QRect picture(key.left, key.top, key.width, key.height);
+    // Centred, the odd pixel rounded towards the top left (floor division, also for a picture
+    // larger than its control).
+    const auto centred = [](int space) { return space >= 0 ? space / 2 : -((1 - space) / 2); };
+    const QRect shown(control.left() + centred(control.width() - key.width),
+                      control.top() + centred(control.height() - key.height), key.width,
+                      key.height);
+    const QPoint shift = shown.topLeft() - picture.topLeft();
+    const QRect faceArea = picture & shown & control & control.translated(-shift);
+    ASSERT_FALSE(faceArea.isEmpty());
+    const QRect around = (picture | shown | control).adjusted(-2, -2, 2, 2);
+
+    for (const SkinFile &file : kSkinFiles) {
+        const int s = file.scale;
+        Bitmap skin;
+        ASSERT_TRUE(ReadBitmap(QString::fromLatin1(file.name), 24, file.pixelsPerMetre, skin));
+        QRect drawn; // logical pixels where the skin is not plain body
+        for (int y = around.top() * s; y < (around.bottom() + 1) * s; ++y) {
+            for (int x = around.left() * s; x < (around.right() + 1) * s; ++x) {
+                if (!Near(skin.Pixel(x, y), {204, 209, 209}, 3))
+                    drawn |= QRect(x / s, y / s, 1, 1);
+            }
+        }
+        EXPECT_EQ(drawn, faceArea)
+            << file.name << ": drawn (" << drawn.left() << ", " << drawn.top() << ", "
+            << drawn.width() << " x " << drawn.height() << "), may draw (" << faceArea.left()
+            << ", " << faceArea.top() << ", " << faceArea.width() << " x " << faceArea.height()
+            << ")";
     }
 }
 
