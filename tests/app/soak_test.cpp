@@ -1,0 +1,769 @@
+// A long run of random mouse and keyboard input on the real window. A second Calculator, with
+// no window (TextHolder and RecordingDisplay), is told every key action the window's keys
+// reported through the shell; after each event the window must show what that engine shows.
+//
+// DESKCALC_SOAK_SEED picks the run (with one standard library, one seed gives the same events) and
+// DESKCALC_SOAK_EVENTS its length. A failure names the seed, the event and the events before it:
+// the same seed with DESKCALC_SOAK_EVENTS set to that event's number replays it and stops there.
+//
+// The run never ends the program on its way: Esc without modifiers is not drawn, and a left press
+// drawn on EXIT is drawn again elsewhere (right and middle presses on EXIT stay in: they must do
+// nothing). One window and one engine therefore last the whole run, and the program ends once,
+// at the end, by Esc followed by the exit processing.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "button.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "gbk.h"
+#include "main_window.h"
+#include "shell.h"
+#include "text_holder.h"
+#include "trans_label.h"
+
+using namespace deskcalc;
+
+namespace {
+
+constexpr quint64 kDefaultSeed = 20240611;
+constexpr quint64 kDefaultEvents = 100000;
+constexpr std::size_t kEventsRecalled = 16; // shown with a failure
+
+// Each key and what it does, written out here rather than read from the binding table under
+// test. Faces: digits, '.', '+', '-', '*' (times), '/' (divide), '=', 'D' (DEL), 'C'.
+struct KeyFace {
+    const char *formName;
+    char face;
+};
+
+constexpr auto kKeyFaces = std::to_array<KeyFace>({
+    {"按钮1", '0'},
+    {"按钮2", '1'},
+    {"按钮3", '2'},
+    {"按钮4", '3'},
+    {"按钮5", '4'},
+    {"按钮6", '5'},
+    {"按钮7", '6'},
+    {"按钮8", '7'},
+    {"按钮9", '8'},
+    {"按钮10", '9'},
+    {"按钮11", '='},
+    {"按钮12", '.'},
+    {"按钮13", '+'},
+    {"按钮14", '-'},
+    {"按钮15", '*'},
+    {"按钮16", '/'},
+    {"按钮17", 'D'},
+    {"按钮18", 'C'},
+});
+
+constexpr int kClearKey = 17; // 按钮18: Enter presses it when no key has the focus
+
+void PressFace(Calculator &calc, char face)
+{
+    switch (face) {
+    case '.':
+        calc.PressPoint();
+        break;
+    case '+':
+        calc.PressOperator(kOperatorSigns[0]);
+        break;
+    case '-':
+        calc.PressOperator(kOperatorSigns[1]);
+        break;
+    case '*':
+        calc.PressOperator(kOperatorSigns[2]);
+        break;
+    case '/':
+        calc.PressOperator(kOperatorSigns[3]);
+        break;
+    case '=':
+        calc.PressEquals();
+        break;
+    case 'D':
+        calc.PressBackspace();
+        break;
+    case 'C':
+        calc.PressClear();
+        break;
+    default:
+        calc.PressDigit(Text(1, face));
+        break;
+    }
+}
+
+// The engine on its own, with the window-less entry and display.
+struct Reference {
+    TextHolder entry;
+    RecordingDisplay display;
+    Calculator calc{entry, display};
+};
+
+// Combinations that the window's rules leave alone and that no control takes: each must change
+// nothing at all (no click, the focus where it was).
+struct KeyCombination {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const auto kDoNothing = std::to_array<KeyCombination>({
+    {Qt::Key_Escape, Qt::ShiftModifier},
+    {Qt::Key_Escape, Qt::ControlModifier},
+    {Qt::Key_Escape, Qt::AltModifier},
+    {Qt::Key_Return, Qt::ControlModifier},
+    {Qt::Key_Return, Qt::AltModifier},
+    {Qt::Key_Return, Qt::ShiftModifier},
+    {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    {Qt::Key_Tab, Qt::ControlModifier},
+    {Qt::Key_Tab, Qt::AltModifier},
+    {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+    {Qt::Key_F1, Qt::NoModifier},
+    {Qt::Key_7, Qt::NoModifier},
+    {Qt::Key_0, Qt::KeypadModifier},
+    {Qt::Key_Plus, Qt::NoModifier},
+    {Qt::Key_Equal, Qt::NoModifier},
+    {Qt::Key_Period, Qt::NoModifier},
+    {Qt::Key_Backspace, Qt::NoModifier},
+    {Qt::Key_Delete, Qt::NoModifier},
+    {Qt::Key_C, Qt::NoModifier},
+    {Qt::Key_C, Qt::AltModifier},
+    {Qt::Key_X, Qt::ControlModifier},
+    {Qt::Key_Shift, Qt::ShiftModifier},
+    {Qt::Key_Control, Qt::ControlModifier},
+});
+
+// Reads a whole number from the environment, or the default when it is not set.
+std::optional<quint64> NumberFromEnvironment(const char *name, quint64 fallback)
+{
+    const QByteArray value = qgetenv(name).trimmed();
+    if (value.isEmpty())
+        return fallback;
+    bool ok = false;
+    const quint64 number = value.toULongLong(&ok, 10);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+// Opens nothing: counts the pages the link asked for.
+class PageCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public slots:
+
+    void Open(const QUrl &) { ++opened; }
+};
+
+// What one event must have done, where it can be told beforehand; the engine check holds after
+// every event in any case.
+struct Expected {
+    std::optional<std::vector<int>> clicks; // the keys that clicked, in order
+    bool focusKnown = false;
+    QPointer<QWidget> focus;
+    std::optional<int> linkPresses;
+};
+
+} // namespace
+
+class SoakTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Shell> shell_;
+    Reference reference_;
+    PageCounter pages_;
+    QPointer<MainWindow> window_;
+    QWindow *handle_ = nullptr;
+    std::array<Button *, kKeyFaces.size()> keys_{};
+    std::array<QString, kKeyFaces.size()> keyNames_;
+    QString linkName_;
+    QWidget *exit_ = nullptr;
+    QWidget *link_ = nullptr;
+    QPoint place_;
+    std::mt19937_64 random_;
+
+    // What the shell raised during the current event.
+    std::vector<int> clicks_;
+    int linkPresses_ = 0;
+    QStringList strays_; // clicks from anything but a key
+    int linkPressesInAll_ = 0;
+
+    std::deque<QString> recent_;
+    QString trouble_; // what went wrong on the way, for the check after the event
+
+    int Draw(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+
+    bool Chance(int percent) { return Draw(0, 99) < percent; }
+
+    template <typename Items> const auto &Pick(const Items &items)
+    {
+        return items[std::size_t(Draw(0, int(std::size(items)) - 1))];
+    }
+
+    Qt::KeyboardModifiers SomeModifiers()
+    {
+        if (Chance(80))
+            return Qt::NoModifier;
+        const int bits = Draw(1, 7);
+        return (bits & 1 ? Qt::ControlModifier : Qt::NoModifier) |
+               (bits & 2 ? Qt::ShiftModifier : Qt::NoModifier) |
+               (bits & 4 ? Qt::AltModifier : Qt::NoModifier);
+    }
+
+    int KeyAt(QPoint at) const
+    {
+        QWidget *under = window_->childAt(at);
+        for (std::size_t key = 0; key < keys_.size(); ++key) {
+            if (keys_[key] == under)
+                return int(key);
+        }
+        return -1;
+    }
+
+    // A point of the window, not on EXIT and not (0, 0), which QTest reads as "the middle".
+    template <typename Accept> QPoint PointWhere(QRect area, Accept accept)
+    {
+        area &= window_->rect();
+        for (;;) {
+            const QPoint at(Draw(area.left(), area.right()), Draw(area.top(), area.bottom()));
+            if (!at.isNull() && window_->childAt(at) != exit_ && accept(at))
+                return at;
+        }
+    }
+
+    QPoint InsideKey(int key)
+    {
+        return PointWhere(keys_[std::size_t(key)]->geometry(), [](QPoint) { return true; });
+    }
+
+    // Within a few pixels of the key's edges, inside or out.
+    QPoint NearKey(int key)
+    {
+        const QRect area = keys_[std::size_t(key)]->geometry();
+        const int margin = 6;
+        return PointWhere(area.adjusted(-margin, -margin, margin, margin), [&](QPoint at) {
+            return !area.adjusted(margin, margin, -margin, -margin).contains(at);
+        });
+    }
+
+    QPoint OffKey(int key)
+    {
+        const QRect area = keys_[std::size_t(key)]->geometry();
+        return PointWhere(window_->rect(), [&](QPoint at) { return !area.contains(at); });
+    }
+
+    QPoint OffKeys()
+    {
+        return PointWhere(window_->rect(), [this](QPoint at) { return KeyAt(at) < 0; });
+    }
+
+    void Note(QString event)
+    {
+        recent_.push_back(std::move(event));
+        if (recent_.size() > kEventsRecalled)
+            recent_.pop_front();
+    }
+
+    static QString At(QPoint at) { return QStringLiteral(" at (%1, %2)").arg(at.x()).arg(at.y()); }
+
+    static QString To(QPoint at) { return QStringLiteral(" to (%1, %2)").arg(at.x()).arg(at.y()); }
+
+    static QString With(Qt::KeyboardModifiers modifiers)
+    {
+        QString text;
+        if (modifiers & Qt::ControlModifier)
+            text += QStringLiteral(" +Ctrl");
+        if (modifiers & Qt::ShiftModifier)
+            text += QStringLiteral(" +Shift");
+        if (modifiers & Qt::AltModifier)
+            text += QStringLiteral(" +Alt");
+        return text;
+    }
+
+    static QString KeyName(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        return QKeySequence(QKeyCombination(modifiers, key)).toString();
+    }
+
+    QWidget *Focus() const { return QApplication::focusWidget(); }
+
+    Expected FocusStays()
+    {
+        Expected expected;
+        expected.focusKnown = true;
+        expected.focus = Focus();
+        return expected;
+    }
+
+    // --- The events. Each does one thing a person could do and says what it must have done.
+
+    // A left click at a point near or on a key: the key under the point clicks, nothing else.
+    Expected ClickNearAKey()
+    {
+        const int aimed = Draw(0, int(keys_.size()) - 1);
+        const QPoint at = Chance(75) ? InsideKey(aimed) : NearKey(aimed);
+        const Qt::KeyboardModifiers modifiers = SomeModifiers();
+        const int key = KeyAt(at);
+        Expected expected;
+        if (key >= 0) {
+            expected.clicks = std::vector<int>{key};
+            expected.focusKnown = true;
+            expected.focus = keys_[std::size_t(key)];
+        } else {
+            expected = FocusStays();
+            expected.clicks = std::vector<int>{};
+        }
+        expected.linkPresses = window_->childAt(at) == link_ ? 1 : 0;
+        Note(QStringLiteral("click") + At(at) + With(modifiers));
+        QTest::mouseClick(handle_, Qt::LeftButton, modifiers, at);
+        return expected;
+    }
+
+    // Press on a key, move off it, release off it or back on it: only a release on it clicks.
+    Expected PressAndLeaveAKey()
+    {
+        const int key = Draw(0, int(keys_.size()) - 1);
+        const QPoint pressAt = InsideKey(key);
+        // Now and then off the window altogether, above it or left of it.
+        const QPoint awayAt = !Chance(15)  ? OffKey(key)
+                              : Chance(50) ? QPoint(Draw(-40, -1), Draw(0, window_->height() - 1))
+                                           : QPoint(Draw(0, window_->width() - 1), Draw(-40, -1));
+        const bool comesBack = Chance(40);
+        const QPoint releaseAt = comesBack ? InsideKey(key) : awayAt;
+        Note(QStringLiteral("press") + At(pressAt) + QStringLiteral(", move") + To(awayAt) +
+             (comesBack ? QStringLiteral(", move back") + To(releaseAt) : QString()) +
+             QStringLiteral(", release") + At(releaseAt));
+        QTest::mousePress(handle_, Qt::LeftButton, {}, pressAt);
+        QTest::mouseMove(handle_, awayAt);
+        if (comesBack)
+            QTest::mouseMove(handle_, releaseAt);
+        QTest::mouseRelease(handle_, Qt::LeftButton, {}, releaseAt);
+        Expected expected;
+        expected.clicks = comesBack ? std::vector<int>{key} : std::vector<int>{};
+        expected.focusKnown = true;
+        expected.focus = keys_[std::size_t(key)];
+        expected.linkPresses = 0;
+        return expected;
+    }
+
+    // A double click clicks the key under it twice; its second press raises nothing, so the
+    // link opens the page once.
+    Expected DoubleClick()
+    {
+        const int aimed = Draw(0, int(keys_.size()) - 1);
+        const QPoint at = Chance(75) ? InsideKey(aimed) : NearKey(aimed);
+        const int key = KeyAt(at);
+        Expected expected = FocusStays();
+        if (key >= 0)
+            expected.focus = keys_[std::size_t(key)];
+        expected.clicks = key >= 0 ? std::vector<int>{key, key} : std::vector<int>{};
+        expected.linkPresses = window_->childAt(at) == link_ ? 1 : 0;
+        Note(QStringLiteral("double click") + At(at));
+        QTest::mouseDClick(handle_, Qt::LeftButton, {}, at);
+        return expected;
+    }
+
+    // A press on the body, the display or the link, held and dragged or not: no key clicks, the
+    // focus stays and the window does not move (checked after every event).
+    Expected PressOffTheKeys()
+    {
+        const QPoint at = OffKeys();
+        const Qt::KeyboardModifiers modifiers = SomeModifiers();
+        Expected expected = FocusStays();
+        expected.clicks = std::vector<int>{};
+        expected.linkPresses = window_->childAt(at) == link_ ? 1 : 0;
+        QTest::mousePress(handle_, Qt::LeftButton, modifiers, at);
+        QPoint releaseAt = at;
+        if (Chance(50)) {
+            releaseAt = PointWhere(window_->rect(), [](QPoint) { return true; });
+            QTest::mouseMove(handle_, releaseAt);
+        }
+        QTest::mouseRelease(handle_, Qt::LeftButton, modifiers, releaseAt);
+        Note(QStringLiteral("press") + At(at) + With(modifiers) + QStringLiteral(", release") +
+             At(releaseAt));
+        return expected;
+    }
+
+    // Right and middle clicks anywhere, EXIT included, click nothing and raise nothing.
+    Expected OtherButton()
+    {
+        const QPoint at(Draw(1, window_->width() - 1), Draw(1, window_->height() - 1));
+        const Qt::MouseButton button = Chance(70) ? Qt::RightButton : Qt::MiddleButton;
+        Note(QString::fromLatin1(button == Qt::RightButton ? "right click" : "middle click") +
+             At(at));
+        if (Chance(20))
+            QTest::mouseDClick(handle_, button, {}, at);
+        else
+            QTest::mouseClick(handle_, button, {}, at);
+        Expected expected;
+        expected.clicks = std::vector<int>{};
+        expected.linkPresses = 0;
+        return expected;
+    }
+
+    // Tab and Shift+Tab: round the keys from 按钮1 to 按钮18; from the display Tab goes to 按钮1
+    // and Shift+Tab stays.
+    Expected Tab()
+    {
+        const std::vector<QWidget *> cycle = window_->TabCycle();
+        const bool forward = Chance(50);
+        Expected expected;
+        expected.clicks = std::vector<int>{};
+        expected.focusKnown = true;
+        const auto at = std::find(cycle.begin(), cycle.end(), Focus());
+        if (at != cycle.end()) {
+            const auto index = std::size_t(at - cycle.begin());
+            expected.focus = cycle[(index + (forward ? 1 : cycle.size() - 1)) % cycle.size()];
+        } else {
+            expected.focus = forward ? cycle.front() : Focus();
+        }
+        if (forward) {
+            Note(QStringLiteral("Tab"));
+            QTest::keyClick(handle_, Qt::Key_Tab);
+        } else if (Chance(50)) {
+            Note(QStringLiteral("Shift+Backtab")); // as X11 reports Shift+Tab
+            QTest::keyClick(handle_, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            Note(QStringLiteral("Shift+Tab"));
+            QTest::keyClick(handle_, Qt::Key_Tab, Qt::ShiftModifier);
+        }
+        return expected;
+    }
+
+    // Enter clicks the focused key, or 按钮18 when no key has the focus; held down, every
+    // repeat clicks again.
+    Expected Enter()
+    {
+        const bool keypad = Chance(30);
+        const Qt::Key key = keypad ? Qt::Key_Enter : Qt::Key_Return;
+        const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        const int repeats = Chance(10) ? Draw(1, 4) : 0;
+        int target = kClearKey;
+        for (std::size_t index = 0; index < keys_.size(); ++index) {
+            if (keys_[index] == Focus())
+                target = int(index);
+        }
+        Expected expected = FocusStays();
+        expected.clicks = std::vector<int>(std::size_t(repeats + 1), target);
+        Note(QString::fromLatin1(keypad ? "keypad Enter" : "Return") +
+             (repeats ? QStringLiteral(" held, %1 repeats").arg(repeats) : QString()));
+        QTest::keyPress(handle_, key, modifiers);
+        for (int repeat = 0; repeat < repeats; ++repeat)
+            QTest::simulateEvent(handle_, true, key, modifiers, QStringLiteral("\r"), true);
+        QTest::keyRelease(handle_, key, modifiers);
+        return expected;
+    }
+
+    // Space clicks the focused key and does nothing on the display.
+    Expected Space()
+    {
+        int target = -1;
+        for (std::size_t index = 0; index < keys_.size(); ++index) {
+            if (keys_[index] == Focus())
+                target = int(index);
+        }
+        Expected expected = FocusStays();
+        expected.clicks = target >= 0 ? std::vector<int>{target} : std::vector<int>{};
+        Note(QStringLiteral("Space"));
+        QTest::keyClick(handle_, Qt::Key_Space);
+        return expected;
+    }
+
+    Expected NothingToDo()
+    {
+        const KeyCombination &combination = Pick(kDoNothing);
+        Expected expected = FocusStays();
+        expected.clicks = std::vector<int>{};
+        Note(KeyName(combination.key, combination.modifiers));
+        QTest::keyClick(handle_, combination.key, combination.modifiers);
+        return expected;
+    }
+
+    // Mixed-up sequences whose outcome is left to the widgets: keys held across a focus change,
+    // a key pressed while the mouse holds another, modified Space, the arrow keys.
+    Expected Tangle()
+    {
+        switch (Draw(0, 4)) {
+        case 0:
+            Note(QStringLiteral("Space down, Tab, Space up"));
+            QTest::keyPress(handle_, Qt::Key_Space);
+            QTest::keyClick(handle_, Qt::Key_Tab);
+            QTest::keyRelease(handle_, Qt::Key_Space);
+            break;
+        case 1: {
+            const QPoint at = InsideKey(Draw(0, int(keys_.size()) - 1));
+            const bool enter = Chance(50);
+            Note(QStringLiteral("press") + At(at) +
+                 QString::fromLatin1(enter ? ", Return, release" : ", Space, release"));
+            QTest::mousePress(handle_, Qt::LeftButton, {}, at);
+            QTest::keyClick(handle_, enter ? Qt::Key_Return : Qt::Key_Space);
+            QTest::mouseRelease(handle_, Qt::LeftButton, {}, at);
+            break;
+        }
+        case 2: {
+            const QPoint at = InsideKey(Draw(0, int(keys_.size()) - 1));
+            Note(QStringLiteral("Space down, click") + At(at) + QStringLiteral(", Space up"));
+            QTest::keyPress(handle_, Qt::Key_Space);
+            QTest::mouseClick(handle_, Qt::LeftButton, {}, at);
+            QTest::keyRelease(handle_, Qt::Key_Space);
+            break;
+        }
+        case 3: {
+            const Qt::KeyboardModifiers modifiers =
+                Pick(std::array{Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier});
+            Note(QStringLiteral("Space") + With(modifiers));
+            QTest::keyClick(handle_, Qt::Key_Space, modifiers);
+            break;
+        }
+        default: {
+            const Qt::Key arrow =
+                Pick(std::array{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down});
+            Note(KeyName(arrow));
+            QTest::keyClick(handle_, arrow);
+            break;
+        }
+        }
+        return {};
+    }
+
+    // Another window takes the activation and gives it back: the focus comes back where it was.
+    Expected AwayAndBack(QWidget &other)
+    {
+        Expected expected = FocusStays();
+        expected.clicks = std::vector<int>{};
+        Note(QStringLiteral("another window active, then this one again"));
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other) || window_->isActiveWindow())
+            trouble_ = QStringLiteral("the other window did not take the activation");
+        window_->activateWindow();
+        if (!QTest::qWaitForWindowActive(window_.data()))
+            trouble_ = QStringLiteral("the window did not become active again");
+        return expected;
+    }
+
+    // Empty when the window agrees with the engine and with what the event had to do.
+    QString Disagreement(const Expected &expected) const
+    {
+        if (!window_)
+            return QStringLiteral("the window is gone");
+        QString found;
+        if (!trouble_.isEmpty())
+            found += QStringLiteral("\n  ") + trouble_;
+        auto differs = [&found](const QString &what, const QString &window, const QString &engine) {
+            found +=
+                QStringLiteral("\n  %1: window \"%2\", engine \"%3\"").arg(what, window, engine);
+        };
+        auto unexpected = [&found](const QString &what, const QString &got, const QString &wanted) {
+            found += QStringLiteral("\n  %1: %2, expected %3").arg(what, got, wanted);
+        };
+        const QString caption = window_->Display()->Caption();
+        const QString engineCaption = TextToQString(reference_.display.LastCaption());
+        if (caption != engineCaption)
+            differs(QStringLiteral("caption"), caption, engineCaption);
+        const Text entry = window_->Entry()->ReadContent();
+        if (entry != reference_.entry.ReadContent())
+            differs(QStringLiteral("entry"), TextToQString(entry),
+                    TextToQString(reference_.entry.ReadContent()));
+        const std::optional<FontDescription> font = window_->Display()->LabelFont();
+        const int height = PointsToHeight(reference_.display.FontSize(), ScreenDotsPerInchY());
+        const int weight = reference_.display.Bold() ? 700 : 0;
+        const QString face = TextToQString(reference_.display.Face());
+        if (!font || font->height != height || font->weight != weight || font->faceName != face)
+            differs(QStringLiteral("display font"),
+                    font ? QStringLiteral("%1 %2 %3")
+                               .arg(font->faceName)
+                               .arg(font->height)
+                               .arg(font->weight)
+                         : QStringLiteral("none"),
+                    QStringLiteral("%1 %2 %3").arg(face).arg(height).arg(weight));
+        const Calculator &calc = shell_->Calc();
+        const Calculator &engine = reference_.calc;
+        if (calc.ReplaceEntry() != engine.ReplaceEntry() ||
+            std::bit_cast<std::uint64_t>(calc.FirstOperand()) !=
+                std::bit_cast<std::uint64_t>(engine.FirstOperand()) ||
+            std::bit_cast<std::uint64_t>(calc.SecondOperand()) !=
+                std::bit_cast<std::uint64_t>(engine.SecondOperand()) ||
+            calc.PendingOperator() != engine.PendingOperator()) {
+            auto state = [](const Calculator &c) {
+                return QStringLiteral("%1 %2 %3 %4")
+                    .arg(c.ReplaceEntry())
+                    .arg(c.FirstOperand(), 0, 'g', 17)
+                    .arg(TextToQString(c.PendingOperator()))
+                    .arg(c.SecondOperand(), 0, 'g', 17);
+            };
+            differs(QStringLiteral("state"), state(calc), state(engine));
+        }
+        if (!strays_.isEmpty())
+            found +=
+                QStringLiteral("\n  clicked, not a key: ") + strays_.join(QStringLiteral(", "));
+        if (window_->pos() != place_)
+            found += QStringLiteral("\n  the window moved");
+        if (pages_.opened != linkPressesInAll_)
+            found += QStringLiteral("\n  %1 pages opened for %2 presses on the link")
+                         .arg(pages_.opened)
+                         .arg(linkPressesInAll_);
+        auto names = [](const std::vector<int> &keys) {
+            QStringList list;
+            for (int key : keys)
+                list << QString::fromUtf8(kKeyFaces[std::size_t(key)].formName);
+            return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
+        };
+        if (expected.clicks && *expected.clicks != clicks_)
+            unexpected(QStringLiteral("clicks"), names(clicks_), names(*expected.clicks));
+        if (expected.linkPresses && *expected.linkPresses != linkPresses_)
+            unexpected(QStringLiteral("presses on the link"), QString::number(linkPresses_),
+                       QString::number(*expected.linkPresses));
+        if (expected.focusKnown && Focus() != expected.focus) {
+            auto name = [](const QWidget *widget) {
+                return widget ? widget->objectName() : QStringLiteral("nothing");
+            };
+            unexpected(QStringLiteral("focus"), name(Focus()), name(expected.focus));
+        }
+        return found;
+    }
+
+private slots:
+
+    void initTestCase()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages_, "Open");
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    void WindowKeepsShowingWhatTheEngineShows()
+    {
+        const std::optional<quint64> seed =
+            NumberFromEnvironment("DESKCALC_SOAK_SEED", kDefaultSeed);
+        QVERIFY2(seed, "DESKCALC_SOAK_SEED must be a whole number from 0 to 18446744073709551615");
+        const std::optional<quint64> events =
+            NumberFromEnvironment("DESKCALC_SOAK_EVENTS", kDefaultEvents);
+        QVERIFY2(events && *events <= 100000000,
+                 "DESKCALC_SOAK_EVENTS must be a whole number from 0 to 100000000");
+        random_.seed(*seed);
+        qInfo("seed %llu, %llu events", static_cast<unsigned long long>(*seed),
+              static_cast<unsigned long long>(*events));
+
+        for (std::size_t key = 0; key < kKeyFaces.size(); ++key)
+            keyNames_[key] = QString::fromUtf8(kKeyFaces[key].formName);
+        linkName_ = QString::fromUtf8(kLinkLabelName);
+        shell_ = std::make_unique<Shell>();
+        connect(shell_.get(), &Shell::EventRaised, this,
+                [this](const QString &source, EventKind event, const EventArguments &) {
+                    if (event == EventKind::LeftButtonPressed && source == linkName_) {
+                        ++linkPresses_;
+                        ++linkPressesInAll_;
+                    }
+                    if (event != EventKind::Clicked)
+                        return;
+                    for (std::size_t key = 0; key < keyNames_.size(); ++key) {
+                        if (source == keyNames_[key]) {
+                            clicks_.push_back(int(key));
+                            PressFace(reference_.calc, kKeyFaces[key].face);
+                            return;
+                        }
+                    }
+                    strays_ << source;
+                });
+        shell_->Load();
+        window_ = shell_->Window();
+        QVERIFY(window_);
+        QVERIFY(QTest::qWaitForWindowActive(window_.data()));
+        handle_ = window_->windowHandle();
+        for (std::size_t key = 0; key < kKeyFaces.size(); ++key) {
+            keys_[key] = window_->Key(kKeyFaces[key].formName);
+            QVERIFY2(keys_[key], kKeyFaces[key].formName);
+        }
+        exit_ = window_->Label(kExitLabelName);
+        link_ = window_->Label(kLinkLabelName);
+        QVERIFY(exit_ && link_);
+        place_ = window_->pos();
+
+        QWidget other; // the window the user switches to and back from
+        other.setGeometry(0, 0, 100, 100);
+        other.show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.data()));
+
+        const QString before = Disagreement({});
+        QVERIFY2(before.isEmpty(), qPrintable(QStringLiteral("at start-up:") + before));
+
+        for (quint64 event = 1; event <= *events; ++event) {
+            clicks_.clear();
+            linkPresses_ = 0;
+            trouble_.clear();
+            reference_.display.ClearCalls(); // only the state after the calls matters here
+            const int kind = Draw(0, 999);
+            Expected expected;
+            if (kind < 330)
+                expected = ClickNearAKey();
+            else if (kind < 410)
+                expected = PressAndLeaveAKey();
+            else if (kind < 470)
+                expected = DoubleClick();
+            else if (kind < 560)
+                expected = PressOffTheKeys();
+            else if (kind < 590)
+                expected = OtherButton();
+            else if (kind < 700)
+                expected = Tab();
+            else if (kind < 790)
+                expected = Enter();
+            else if (kind < 880)
+                expected = Space();
+            else if (kind < 950)
+                expected = NothingToDo();
+            else if (kind < 997)
+                expected = Tangle();
+            else
+                expected = AwayAndBack(other);
+
+            const QString disagreement = Disagreement(expected);
+            if (!disagreement.isEmpty()) {
+                QString report = QStringLiteral("seed %1, event %2 of %3:%4\n  last events:")
+                                     .arg(*seed)
+                                     .arg(event)
+                                     .arg(*events)
+                                     .arg(disagreement);
+                quint64 number = event - recent_.size();
+                for (const QString &line : recent_)
+                    report += QStringLiteral("\n    %1 %2").arg(++number).arg(line);
+                QFAIL(qPrintable(report));
+            }
+        }
+
+        // The end a user makes: Esc takes the window, then the exit processing runs, once.
+        QTest::keyClick(handle_, Qt::Key_Escape);
+        QTRY_VERIFY(!window_);
+        QCOMPARE(shell_->Window(), nullptr);
+        QCOMPARE(shell_->ExitRoutineRuns(), 0);
+        QCOMPARE(shell_->EndProgram(0), 0);
+        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        QCOMPARE(shell_->Calc().PendingOperator(), Text());
+        QCOMPARE(shell_->EndProgram(0), 0);
+        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        shell_.reset();
+    }
+};
+
+QTEST_MAIN(SoakTest)
+#include "soak_test.moc"
