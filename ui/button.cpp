@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cstdlib>
 
 namespace deskcalc {
 
@@ -28,10 +29,14 @@ constexpr QColor kPressedShade{0, 0, 0, 56};
 constexpr int kFocusInset = 4;
 constexpr QColor kFocusColour{40, 50, 60, 150};
 
-// The default-key emphasis: a faint darker rim along the key's edge, over the picture's own
-// grey rim, so every key stays the picture of its face. Radius as the faces' rounded corners.
+// The default-key emphasis: a faint darker rim along the edge of the face, over the picture's
+// own grey rim, so every key stays the picture of its face. Radius as the faces' rounded corners.
 constexpr QColor kDefaultRim{30, 40, 50, 60};
 constexpr qreal kCornerRadius = 3.0;
+
+// A picture may leave a plain margin around its face, of the colour of its top-left pixel. The
+// margin may be grained: pixels within this many levels of it, in every channel, are margin.
+constexpr int kMarginTolerance = 10;
 
 // Floor division: a picture 1 px larger than its key overhangs by a whole pixel on the top or
 // left and none on the other side, where truncation would put it on the bottom or right.
@@ -58,6 +63,30 @@ QImage Opaque(const QImage &picture)
     return picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
 }
 
+// The smallest rectangle of an opaque picture that holds every pixel outside its plain margin;
+// null when the picture is all margin.
+QRect FaceOf(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    const QRgb margin = picture.pixel(0, 0);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= kMarginTolerance; };
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (near(qRed(line[x]), qRed(margin)) && near(qGreen(line[x]), qGreen(margin)) &&
+                near(qBlue(line[x]), qBlue(margin)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 Button::Button(QWidget *parent) : QPushButton(DefaultCaption(), parent)
@@ -78,6 +107,7 @@ bool Button::SetPicture(const QString &resourcePath1x)
 bool Button::SetPicture(const QImage &picture1x, const QImage &picture2x)
 {
     picture_ = Opaque(picture1x);
+    face_ = FaceOf(picture_);
     // A double-size picture is used only when it really is twice the 1x one.
     picture2x_ = !picture_.isNull() && picture2x.size() == picture_.size() * 2 ? Opaque(picture2x)
                                                                                : QImage();
@@ -110,6 +140,12 @@ QRect Button::PictureRect(const QSize &pictureSize) const
     return QRect(QPoint(Offset(width() - pictureSize.width(), horizontalAlign_),
                         Offset(height() - pictureSize.height(), verticalAlign_)),
                  pictureSize);
+}
+
+QRect Button::FaceRect() const
+{
+    const QRect face = face_.translated(PictureRect(picture_.size()).topLeft()).intersected(rect());
+    return face.isEmpty() ? rect() : face;
 }
 
 void Button::paintEvent(QPaintEvent *event)
@@ -157,7 +193,7 @@ void Button::DrawDefaultEmphasis(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kDefaultRim, 1.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+    painter.drawRoundedRect(QRectF(FaceRect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                             kCornerRadius);
     painter.restore();
 }
@@ -167,7 +203,8 @@ void Button::DrawFocusMark(QPainter &painter) const
     painter.save();
     painter.setPen(QPen(kFocusColour, 1.0, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+    painter.drawRect(
+        FaceRect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
     painter.restore();
 }
 

@@ -146,6 +146,7 @@ private slots:
     void PressedKeySinksAndDarkens();
     void FocusMarkIsInsideTheFace();
     void DefaultEmphasisStaysOnTheRim();
+    void EmphasisAndFocusMarkFollowTheFaceNotItsMargin();
     void DefaultKeyIsOneOfKindDefaultThatIsEnabled_data();
     void DefaultKeyIsOneOfKindDefaultThatIsEnabled();
     void AccessibleNameIsTheKeysMeaning();
@@ -386,6 +387,43 @@ void ButtonTest::DefaultEmphasisStaysOnTheRim()
     QVERIFY2(!rim.isEmpty(), "a default key looks different");
     const QRect inner = QRect(0, 0, kKeyRect.width(), kKeyRect.height()).adjusted(3, 3, -3, -3);
     QVERIFY2(rim.intersected(inner).isEmpty(), "only along the edge");
+}
+
+void ButtonTest::EmphasisAndFocusMarkFollowTheFaceNotItsMargin()
+{
+    // A face inside a plain margin, grained by up to 3 levels, as a key picture cut from the
+    // skin has around a face that does not fill it.
+    QImage picture(kPictureSize, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grain = (x * 7 + y * 3) % 7 - 3;
+            picture.setPixel(x, y, qRgb(204 + grain, 209 - grain, 209 + grain));
+        }
+    const QRect face(3, 4, 50, 100);
+    for (int y = face.top(); y <= face.bottom(); ++y)
+        for (int x = face.left(); x <= face.right(); ++x)
+            picture.setPixel(x, y, qRgb(226, 230, 230));
+    const QRect shownFace = face.translated(0, -1); // the picture overhangs the key's top by 1
+
+    Stage stage;
+    QVERIFY(stage.key->SetPicture(picture));
+    QVERIFY(stage.ShowActive());
+    stage.skin.setFocus();
+    QCoreApplication::processEvents();
+    const QImage normal = stage.Shown();
+    stage.key->SetKind(int(ButtonKind::Default));
+    QCoreApplication::processEvents();
+    const QImage emphasised = stage.Shown();
+    stage.key->setFocus();
+    QCoreApplication::processEvents();
+    const QImage focused = stage.Shown();
+
+    const QRegion rim = Difference(normal, emphasised);
+    QCOMPARE(rim.boundingRect(), shownFace);
+    QVERIFY2(rim.intersected(shownFace.adjusted(3, 3, -3, -3)).isEmpty(), "only along its edge");
+    const QRegion mark = Difference(emphasised, focused);
+    QVERIFY2(!mark.isEmpty(), "a focused key shows a mark");
+    QVERIFY2(shownFace.adjusted(3, 3, -3, -3).contains(mark.boundingRect()), "clear of the rim");
 }
 
 void ButtonTest::DefaultKeyIsOneOfKindDefaultThatIsEnabled_data()
