@@ -9,6 +9,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The reader rounds to nearest with ties toward zero, which no standard routine offers (strtod,
@@ -82,6 +83,43 @@ bool IsDigit(char c)
     return static_cast<unsigned char>(c) - static_cast<unsigned>('0') < 10u;
 }
 
+std::uint64_t EightBytes(const char *p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether the eight bytes at p are all decimal digits.
+bool EightAreDigits(const char *p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // "0".."9" are 0x30..0x39: the high nibble must be 3, and adding 6 must not carry into it.
+        const std::uint64_t v = EightBytes(p);
+        return ((v & 0xF0F0F0F0F0F0F0F0) |
+                (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+    } else {
+        return std::all_of(p, p + 8, IsDigit);
+    }
+}
+
+// The value of eight decimal digits at p, the first the most significant.
+std::uint64_t EightDigits(const char *p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // All eight at once: the pairs, then the fours, then the eights, each by one multiply.
+        std::uint64_t v = EightBytes(p) - 0x3030303030303030;
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+        return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+    } else {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v = v * 10 + static_cast<unsigned>(p[i] - '0');
+        return v;
+    }
+}
+
 bool IsWhiteSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -104,16 +142,21 @@ std::size_t ReadDecimal(std::string_view text, Decimal &decimal)
     std::int64_t count = 0; // significant digits so far
     std::uint64_t leading = 0;
     bool dropped = false;
+    // Takes the run of digits from `from` on and returns its end.
     const auto takeDigits = [&](const char *from) {
-        for (; from != end && IsDigit(*from); ++from) {
-            const auto digit = static_cast<unsigned>(*from - '0');
+        const char *d = from;
+        for (; end - d >= 8 && count + 8 <= kFastDigits && EightAreDigits(d); d += 8) {
+            leading = leading * 100'000'000 + EightDigits(d);
+            count += 8;
+        }
+        for (; d != end && IsDigit(*d); ++d) {
             if (count < kFastDigits)
-                leading = leading * 10 + digit;
+                leading = leading * 10 + static_cast<unsigned>(*d - '0');
             else
-                dropped |= digit != 0;
+                dropped |= *d != '0';
             ++count;
         }
-        return from;
+        return d;
     };
 
     const char *const integerBegin = p;
@@ -253,6 +296,25 @@ std::uint64_t MagnitudeBits(const Wide &p, int binaryExponent, Rounding rounding
     return m; // a subnormal, or 2^52: the smallest normal
 }
 
+// Whether some P + f with 0 <= f < 2^64 could round (to nearest) differently from P itself: the
+// bits below the result's last place lie within 2^64 under the midpoint, or on it. Only decided
+// for normal results; for others it answers true and the caller takes the careful road.
+// Requires P in [2^190, 2^192).
+bool NearMidpoint(const Wide &p, int binaryExponent)
+{
+    const int top = 191 - std::countl_zero(p.high);
+    const int lead = top + binaryExponent;
+    if (lead > 1023 || lead < -1022)
+        return true;
+    const int inHigh = top - 52 - 128; // 10 or 11
+    const std::uint64_t restHigh = p.high & ((std::uint64_t{1} << inHigh) - 1);
+    const std::uint64_t halfHigh = std::uint64_t{1} << (inHigh - 1);
+    // Crossing past the top of the last place only carries into the next value, where the lower
+    // end rounds up to anyway.
+    return (restHigh == halfHigh - 1 && p.middle == ~std::uint64_t{0}) ||
+           (restHigh == halfHigh && p.middle == 0);
+}
+
 // Decides between the candidate and the next double up by exact comparison of the decimal value
 // with the midpoint between them; exactly on the midpoint stays with the candidate.
 // Requires the value to lie in [candidate, candidate + 1.5 units in its last place).
@@ -336,6 +398,8 @@ double MagnitudeOf(const Decimal &decimal)
     const bool exactPower = scale >= 0 && scale <= kLastExactPowerOfFive;
     int binaryExponent = 0;
     const Wide lower = ScaledProduct(w, scale, binaryExponent);
+    if (!dropped && (exactPower || !NearMidpoint(lower, binaryExponent)))
+        return FromBits(MagnitudeBits(lower, binaryExponent, Rounding::Nearest)); // the usual road
     const std::uint64_t lowerBits = MagnitudeBits(lower, binaryExponent, Rounding::Nearest);
     std::uint64_t upperBits = lowerBits;
     if (dropped) {
