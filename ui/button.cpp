@@ -1,6 +1,7 @@
 #include "button.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -168,6 +169,24 @@ void Button::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click arrives as a double click: it is a press all the same.
     mousePressEvent(event);
+}
+
+// A key answers the Space bar only. QPushButton would also move the focus on the arrow keys;
+// every other key goes on to the window, which has no use for it.
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space)
+        QPushButton::keyPressEvent(event);
+    else
+        event->ignore();
+}
+
+void Button::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space)
+        QPushButton::keyReleaseEvent(event);
+    else
+        event->ignore();
 }
 
 void Button::DrawPicture(QPainter &painter) const

@@ -323,6 +323,15 @@ private slots:
             << "按钮5" << int(Qt::Key_Escape) << int(Qt::ControlModifier) << "" << false;
         QTest::newRow("a letter does nothing") << "透明标签1" << int(Qt::Key_A) << none << ""
                                                << false;
+        // A focused key answers Space only: the arrows neither press nor move the focus.
+        for (const auto &[name, arrow] : {std::pair{"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+                                          {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}})
+            QTest::addRow("%s on a key does nothing", name) << "按钮8" << int(arrow) << none << ""
+                                                            << false;
+        QTest::newRow("F1 on a key does nothing") << "按钮8" << int(Qt::Key_F1) << none << ""
+                                                  << false;
+        QTest::newRow("Alt+7 on a key does nothing")
+            << "按钮8" << int(Qt::Key_7) << int(Qt::AltModifier) << "" << false;
     }
 
     void KeyRule()
