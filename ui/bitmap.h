@@ -1,0 +1,21 @@
+#pragma once
+
+// Reading the window's pictures. They are uncompressed BMP files, which Qt's general reader
+// decodes pixel by pixel; for the layouts the pictures use, the rows are copied directly.
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+namespace deskcalc {
+
+// Decodes a BMP file into an opaque image (QImage::Format_RGB32; the fourth byte of 32-bit
+// pixels is ignored). Uncompressed 24- and 32-bit files, bottom-up or top-down, are read here;
+// any other file goes to Qt's reader, whose result is made opaque the same way. Null when the
+// bytes do not decode, and for a 24- or 32-bit file whose pixels are cut short.
+QImage DecodeBitmap(QByteArrayView bytes);
+
+// The same for a file or a Qt resource path (":/..."); null when it cannot be read.
+QImage LoadBitmap(const QString &path);
+
+} // namespace deskcalc
