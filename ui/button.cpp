@@ -1,5 +1,7 @@
 #include "button.h"
 
+#include "bitmap.h"
+
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,17 +99,19 @@ Button::Button(QWidget *parent) : QPushButton(DefaultCaption(), parent)
 
 bool Button::SetPicture(const QString &resourcePath1x)
 {
-    const QImage picture1x(resourcePath1x);
-    QImage picture2x;
+    const bool shown = SetPicture(LoadBitmap(resourcePath1x));
+    // The double-size picture is read when a screen of more than one device pixel per pixel
+    // first needs it: most screens never do, and start-up is quicker without it.
     const QString path2x = DoubleSizePath(resourcePath1x);
-    if (!picture1x.isNull() && QFileInfo::exists(path2x))
-        picture2x.load(path2x);
-    return SetPicture(picture1x, picture2x);
+    if (shown && QFileInfo::exists(path2x))
+        path2x_ = path2x;
+    return shown;
 }
 
 bool Button::SetPicture(const QImage &picture1x, const QImage &picture2x)
 {
     picture_ = Opaque(picture1x);
+    path2x_.clear();
     face_ = FaceOf(picture_);
     // A double-size picture is used only when it really is twice the 1x one.
     picture2x_ = !picture_.isNull() && picture2x.size() == picture_.size() * 2 ? Opaque(picture2x)
@@ -116,6 +120,18 @@ bool Button::SetPicture(const QImage &picture1x, const QImage &picture2x)
         picture2x_.setDevicePixelRatio(2.0);
     update();
     return HasPicture();
+}
+
+void Button::ReadDoubleSizePicture()
+{
+    if (path2x_.isEmpty())
+        return;
+    const QImage picture2x = LoadBitmap(path2x_);
+    path2x_.clear(); // once, whether or not it decodes
+    if (picture2x.size() == picture_.size() * 2) {
+        picture2x_ = picture2x;
+        picture2x_.setDevicePixelRatio(2.0);
+    }
 }
 
 void Button::SetKind(int kind)
@@ -156,6 +172,8 @@ void Button::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
+    if (painter.device()->devicePixelRatioF() > 1.0)
+        ReadDoubleSizePicture();
     DrawPicture(painter);
     if (isDown())
         DrawPressedLook(painter);

@@ -54,6 +54,7 @@ private:
     // Where the key shows the face of its picture (the picture less its plain margin), within
     // the key; the whole key when the picture has no margin.
     QRect FaceRect() const;
+    void ReadDoubleSizePicture();
     void DrawPicture(QPainter &painter) const;
     void DrawPressedLook(QPainter &painter) const;
     void DrawFocusMark(QPainter &painter) const;
@@ -61,6 +62,7 @@ private:
 
     QImage picture_;   // opaque, in the key's own pixels
     QImage picture2x_; // twice the size, or null
+    QString path2x_;   // where picture2x_ is still to be read from, or empty
     QRect face_;       // the part of picture_ that is not plain margin, in its pixels; may be null
     int kind_ = int(ButtonKind::Normal);
     int horizontalAlign_ = AlignCenter;

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "bitmap.h"
 #include "button.h"
 #include "edit_box.h"
 #include "font_description.h"
@@ -440,10 +441,12 @@ void MainWindow::DecodeSkin()
     skinDecoded_ = true;
     skinRatio_ = ratio;
     QImage picture;
-    if (ratio > 1 && picture.load(QString::fromUtf8(kBackgroundPicture2x)))
+    if (ratio > 1) {
+        picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture2x));
         picture.setDevicePixelRatio(2);
+    }
     if (picture.isNull())
-        picture.load(QString::fromUtf8(kBackgroundPicture));
+        picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
     skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
 }
