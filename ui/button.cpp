@@ -70,22 +70,30 @@ QImage Opaque(const QImage &picture)
 // null when the picture is all margin.
 QRect FaceOf(const QImage &picture)
 {
-    if (picture.isNull())
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32)
         return {};
     const QRgb margin = picture.pixel(0, 0);
     const auto near = [](int a, int b) { return std::abs(a - b) <= kMarginTolerance; };
+    const auto inMargin = [&](QRgb pixel) {
+        return near(qRed(pixel), qRed(margin)) && near(qGreen(pixel), qGreen(margin)) &&
+               near(qBlue(pixel), qBlue(margin));
+    };
     int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
     for (int y = 0; y < picture.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (near(qRed(line[x]), qRed(margin)) && near(qGreen(line[x]), qGreen(margin)) &&
-                near(qBlue(line[x]), qBlue(margin)))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        // Only the ends of a row can widen the rectangle: look inwards from each side.
+        int first = 0;
+        while (first < picture.width() && inMargin(line[first]))
+            ++first;
+        if (first == picture.width())
+            continue;
+        int last = picture.width() - 1;
+        while (inMargin(line[last]))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -226,13 +234,26 @@ void Button::DrawPressedLook(QPainter &painter) const
 
 void Button::DrawDefaultEmphasis(QPainter &painter) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kDefaultRim, 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(FaceRect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
-                            kCornerRadius);
-    painter.restore();
+    // Stroking an antialiased rounded outline costs far more than the rest of a key's paint, so
+    // it is drawn once per size and screen density and then only copied.
+    const QRect face = FaceRect();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (frame_.isNull() || frame_.deviceIndependentSize().toSize() != face.size() ||
+        frame_.devicePixelRatio() != ratio) {
+        QImage frame((QSizeF(face.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter outline(&frame);
+        outline.setRenderHint(QPainter::Antialiasing);
+        outline.setPen(QPen(kDefaultRim, 1.0));
+        outline.setBrush(Qt::NoBrush);
+        outline.drawRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(face.size())).adjusted(0.5, 0.5, -0.5, -0.5),
+            kCornerRadius, kCornerRadius);
+        outline.end();
+        frame_ = frame;
+    }
+    painter.drawImage(face.topLeft(), frame_);
 }
 
 void Button::DrawFocusMark(QPainter &painter) const

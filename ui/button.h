@@ -60,10 +60,11 @@ private:
     void DrawFocusMark(QPainter &painter) const;
     void DrawDefaultEmphasis(QPainter &painter) const;
 
-    QImage picture_;   // opaque, in the key's own pixels
-    QImage picture2x_; // twice the size, or null
-    QString path2x_;   // where picture2x_ is still to be read from, or empty
-    QRect face_;       // the part of picture_ that is not plain margin, in its pixels; may be null
+    QImage picture_;       // opaque, in the key's own pixels
+    QImage picture2x_;     // twice the size, or null
+    QString path2x_;       // where picture2x_ is still to be read from, or empty
+    mutable QImage frame_; // the default frame as last drawn, at its screen density
+    QRect face_; // the part of picture_ that is not plain margin, in its pixels; may be null
     int kind_ = int(ButtonKind::Normal);
     int horizontalAlign_ = AlignCenter;
     int verticalAlign_ = AlignMiddle;
