@@ -1,6 +1,7 @@
 #include "bitmap.h"
 
 #include <QFile>
+#include <QResource>
 #include <cstdint>
 #include <cstring>
 
@@ -74,9 +75,15 @@ Kind DecodePlain(QByteArrayView bytes, QImage &image)
         const std::int64_t stored = height > 0 ? rows - 1 - row : row;
         const unsigned char *in = data + pixelOffset + stored * stride;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(row)));
-        const int step = depth / 8;
-        for (std::int64_t x = 0; x < width; ++x, in += step)
-            out[x] = qRgb(in[2], in[1], in[0]);
+        // Blue, green, red (and a byte that means nothing): QRgb read as a little-endian word.
+        if (depth == 32) {
+            for (std::int64_t x = 0; x < width; ++x, in += 4)
+                out[x] = 0xFF000000u | (Read32(in) & 0x00FFFFFFu);
+        } else {
+            for (std::int64_t x = 0; x < width; ++x, in += 3)
+                out[x] =
+                    0xFF000000u | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+        }
     }
     return Kind::Plain;
 }
@@ -100,6 +107,13 @@ QImage DecodeBitmap(QByteArrayView bytes)
 
 QImage LoadBitmap(const QString &path)
 {
+    if (path.startsWith(u':')) {
+        // A resource stored uncompressed is read where it lies.
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+            resource.data() != nullptr)
+            return DecodeBitmap(QByteArrayView(resource.data(), resource.size()));
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
