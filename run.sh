@@ -52,7 +52,9 @@ trap stop_all EXIT
 
 # -displayfd: the server picks a free display number itself and writes it once it accepts
 # clients, so there is neither a guess nor a race with other servers on this machine.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$workdir/display" </dev/null \
+# setsid: Ctrl+C reaches this script and the calculator, not the display and the bus, which are
+# stopped after the calculator has ended, so it never sees its display vanish.
+setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$workdir/display" </dev/null \
     >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -69,7 +71,7 @@ export DISPLAY=":$(head -n1 "$workdir/display")"
 # A private session bus for the toolkit (accessibility, opening the maker's page), ended with
 # the display, so that nothing starts a bus of its own that would outlive this script.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$workdir/bus" </dev/null \
+    setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$workdir/bus" </dev/null \
         >/dev/null 2>&1 &
     bus_pid=$!
     for _ in $(seq 50); do
