@@ -27,60 +27,30 @@ echo "deskcalc: no display (DISPLAY and WAYLAND_DISPLAY are unset); starting a p
 
 screenshot="$PWD/build/deskcalc.png"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-run.XXXXXX")
-xvfb_pid=""
-bus_pid=""
 calc_pid=""
 
+. tools/private_display.sh
 stop_all() {
     trap - INT TERM EXIT
     if [ -n "$calc_pid" ] && kill -0 "$calc_pid" 2>/dev/null; then
         kill -TERM "$calc_pid" 2>/dev/null || true
         wait "$calc_pid" 2>/dev/null || true
     fi
-    local pid
-    for pid in "$bus_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    private_display_stop
     rm -rf "$workdir"
 }
 trap 'stop_all; exit 130' INT
 trap 'stop_all; exit 143' TERM
 trap stop_all EXIT
 
-# -displayfd: the server picks a free display number itself and writes it once it accepts
-# clients, so there is neither a guess nor a race with other servers on this machine.
-# setsid: Ctrl+C reaches this script and the calculator, not the display and the bus, which are
-# stopped after the calculator has ended, so it never sees its display vanish.
-setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$workdir/display" </dev/null \
-    >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if ! [ -s "$workdir/display" ]; then
-    echo "deskcalc: Xvfb did not start:" >&2
-    cat "$workdir/xvfb.log" >&2
+if ! private_display_start "$workdir"; then
+    echo "deskcalc: Xvfb did not start" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n1 "$workdir/display")"
 # A private session bus for the toolkit (accessibility, opening the maker's page), ended with
 # the display, so that nothing starts a bus of its own that would outlive this script.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
-    setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$workdir/bus" </dev/null \
-        >/dev/null 2>&1 &
-    bus_pid=$!
-    for _ in $(seq 50); do
-        [ -s "$workdir/bus" ] && break
-        sleep 0.1
-    done
-    if [ -s "$workdir/bus" ]; then
-        export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$workdir/bus")"
-    fi
+    private_bus_start "$workdir" || true
 fi
 
 "$program" </dev/null &

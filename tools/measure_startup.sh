@@ -25,43 +25,18 @@ deskcalc=build/release/app/deskcalc
 baseline=build/release/tools/minimal_qt/deskcalc-minimal-qt
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-startup.XXXXXX")
-xvfb_pid=""
-bus_pid=""
+. tools/private_display.sh
 stop_all() {
-    local pid
-    for pid in "$bus_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    private_display_stop
     rm -rf "$workdir"
 }
 trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# -displayfd: the server picks a free display number and writes it once it accepts clients.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$workdir/display" </dev/null \
-    >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    sleep 0.1
-done
-[ -s "$workdir/display" ] || { cat "$workdir/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$workdir/display")"
-
+private_display_start "$workdir" || { echo "Xvfb did not start" >&2; exit 1; }
 # Without a session bus the toolkit would start one of its own for every run and leave it behind.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$workdir/bus" </dev/null \
-    >/dev/null 2>&1 &
-bus_pid=$!
-for _ in $(seq 50); do
-    [ -s "$workdir/bus" ] && break
-    sleep 0.1
-done
-[ -s "$workdir/bus" ] || { echo "dbus-daemon did not start" >&2; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$workdir/bus")"
+private_bus_start "$workdir" || { echo "dbus-daemon did not start" >&2; exit 1; }
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
