@@ -1,7 +1,6 @@
 #include "bitmap.h"
 
 #include <QFile>
-#include <QResource>
 #include <cstdint>
 #include <cstring>
 
@@ -107,13 +106,6 @@ QImage DecodeBitmap(QByteArrayView bytes)
 
 QImage LoadBitmap(const QString &path)
 {
-    if (path.startsWith(u':')) {
-        // A resource stored uncompressed is read where it lies.
-        const QResource resource(path);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
-            resource.data() != nullptr)
-            return DecodeBitmap(QByteArrayView(resource.data(), resource.size()));
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
