@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Everyday developer targets; ./run.sh and ./test.sh need none of this.
 .PHONY: build test asan bench format skin clean
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds an optimised deskcalc and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds, and runs every test: the debug build first, then the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display and no input.
 set -euo pipefail

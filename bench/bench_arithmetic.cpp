@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The portable arithmetic against the x87 one, per operator, on the same fixed operand pairs.
 // After the usual table it prints the ratio portable / hardware of the time per operation.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // One million random key actions through the Calculator, with a plain text holder as the entry
 // and a display that does nothing, so the figure is the engine's own work per key.
 

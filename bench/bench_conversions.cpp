@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The two conversions against the standard library's, on the same inputs in the same run:
 // TextToNumber against strtod and std::from_chars, NumberToText against snprintf("%.13g") and
 // std::to_chars(general, 13). Three kinds of input: entries as they are typed on the keys,

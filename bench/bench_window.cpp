@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Qt Test benchmarks of the window (QBENCHMARK): a key's click until the display's new pixels
 // are in the window system, and creating and showing the window. Each case has a second row, a
 // plain Qt Widgets window of the same shape measured the same way in the same run, so that the

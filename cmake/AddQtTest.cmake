@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # deskcalc_qt_test(name source... LIBS lib...): a Qt Test program run on the offscreen platform.
 function(deskcalc_qt_test name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

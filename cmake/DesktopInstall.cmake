@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Install rules for a Linux desktop: the program, its desktop entry, icons, AppStream metainfo
 # and manual page, under the usual share/ folders of the prefix. Included from the top-level
 # CMakeLists.txt after the program's folder, so the deskcalc target exists when it is built.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # A Debian package from the install rules (cmake/DesktopInstall.cmake):
 #
 #   cmake --preset release && cmake --build --preset release

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #include "number_to_text.h"
 
 #include "big_natural.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Truncated 128-bit powers of five, shared by TextToNumber and NumberToText: 10^q is 5^q·2^q, so

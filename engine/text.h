@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The calculator's text model. Engine texts are GBK bytes, not UTF-8: a byte of 0x80 or more

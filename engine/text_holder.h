@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Window-less stand-ins for the two seams: a plain text holder for the entry and a display that

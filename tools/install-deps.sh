@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages that building, running and testing deskcalc need.
 # Idempotent: does nothing when every package is already there. Runs apt-get as root,
 # or through sudo (non-interactively) for anyone else.

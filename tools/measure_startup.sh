@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Measures deskcalc's start-up against a baseline: a minimal Qt 6 Widgets program of the same
 # shape (tools/minimal_qt). Both run on one private Xvfb display with a private session bus,
 # alternately, RUNS times each after one warm-up run each (fonts and caches). For every run

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # A private Xvfb display and session bus for a script; sourced by run.sh and
 # tools/measure_startup.sh. Both run in sessions of their own, so a Ctrl+C meant for the script
 # and its program does not reach them: the script stops them after its program has ended.

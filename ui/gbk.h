@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Engine texts are GBK bytes; Qt speaks UTF-16. These two are the only crossing between them.

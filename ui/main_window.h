@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // MainWindow: the calculator's one window. Undecorated, 283 x 485, centred on the primary

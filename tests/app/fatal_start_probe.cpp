@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The whole program with a start-up that fails on purpose: "form" cannot read the form
 // description, "window" cannot create the window. Run by program_test as a child process.
 

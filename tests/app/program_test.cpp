@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The real deskcalc program, and the program with a failing start-up, as child processes: exit
 // statuses and what they write to standard error.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The shell with the real window: start-up, the binding table, the press pre-translation and
 // the end of the program, driven by real mouse and key events on the offscreen platform.
 

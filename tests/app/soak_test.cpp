@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // A long run of random mouse and keyboard input on the real window. A second Calculator, with
 // no window (TextHolder and RecordingDisplay), is told every key action the window's keys
 // reported through the shell; after each event the window must show what that engine shows.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Checks what `cmake --install` put under a prefix, one part per call:
 #
 #   check_installed.sh desktop-entry PREFIX   the entry validates; its Exec and Icon are installed

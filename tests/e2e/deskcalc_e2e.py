@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 """End-to-end test of an installed deskcalc on a real X server.
 
 Starts a private Xvfb display (1920 x 1080) and a private session bus with the accessibility

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # cmake -D BUILD_DIR=... -D PREFIX=... -P install_fresh.cmake
 # Installs the build into an emptied PREFIX, as a user's `cmake --install` would.
 if(NOT BUILD_DIR OR NOT PREFIX)

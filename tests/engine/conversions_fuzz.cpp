@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Feeds byte strings to FoldFullWidth, TextToNumber and NumberToText and checks what must hold
 // for every input; the first failure prints the input in hex and aborts. Built twice: as a
 // standalone driver with a fixed seed, which ctest runs, and (with clang) as a libFuzzer target.

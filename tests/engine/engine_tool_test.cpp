@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Runs the built deskcalc-engine as a child process and checks what it writes and how it exits.
 
 #include <array>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The pictures in ui/assets: their file formats to the byte, the key pictures against the skin,
 // a few colours and legend places of the face, and that deskcalc-skin draws exactly the
 // committed files again.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The window's BMP reader gives the same pixels as Qt's own reader, for our pictures, for the
 // other layouts a BMP file may have, and for files that are damaged.
 

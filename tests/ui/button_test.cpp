@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Button: a key worked by mouse and keyboard as a person would, and its picture on screen.
 
 #include "button.h"

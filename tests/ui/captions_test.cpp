@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The caption actions: the link's colours, the maker's page and the window's destruction.
 
 #include <QDesktopServices>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // EditBox: the entry text as the engine reads and writes it, in GBK bytes.
 
 #include "edit_box.h"

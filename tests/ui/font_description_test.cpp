@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // FontDescription: sizes in points to pixel heights, and the fonts made from descriptions.
 
 #include "font_description.h"

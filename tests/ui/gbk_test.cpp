@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The crossing between engine texts (GBK bytes) and Qt strings.
 
 #include "gbk.h"

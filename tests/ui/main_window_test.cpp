@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // MainWindow: its form, its stacking, its skin and its key rules, driven through real key and
 // mouse events on the offscreen platform.
 

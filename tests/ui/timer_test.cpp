@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Timer: when it ticks, when it stops, and that a busy thread gets one late tick, not a queue.
 // No test asserts how long anything took beyond "not before its period".
 

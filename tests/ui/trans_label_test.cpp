@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // TransLabel: what it draws onto the window, and that each change is on screen before the
 // setter returns. Pixels are read from the window's backing store, which is what the screen
 // shows: reading it paints nothing, so a setter that only asked for a later repaint shows up as

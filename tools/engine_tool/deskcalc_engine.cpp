@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // deskcalc-engine: the calculator engine without a window, for scripts and tests. It presses keys
 // on a fresh Calculator, or answers conversion and arithmetic questions line by line. Texts are
 // GBK bytes, written in hex where they may hold any byte; numbers are a double's 64 bits in hex.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // Starts a program on the X display named by DISPLAY, waits for its first top-level window to be
 // mapped, and prints how long that took and how much memory the program holds shortly after:
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // The baseline for start-up measurements: the smallest Qt 6 Widgets program of deskcalc's
 // shape. One undecorated 283 x 485 window, centred on the primary screen, painting a picture
 // made at start, with 18 picture push buttons on a 4 x 5 grid and one text label. It computes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Encoders for the uncompressed Windows bitmap and icon files the window loads. Written by hand

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 // deskcalc-skin OUTDIR: draws the calculator's skin, key pictures and icons and writes them
 // below OUTDIR. Every file comes out byte for byte the same on every run with the same Qt and
 // font files, so the committed assets can be checked by running it again.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Paints the window icon: a light grey tile with rounded corners holding four square key faces,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Where the eighteen key faces of the skin lie, what they show, and which rectangle of the skin

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
 # Rebuilds deskcalc-skin in build/skin and redraws every picture in ui/assets with it.
 # Usage: tools/skin/regenerate.sh   (from anywhere; takes no arguments)
 # Commit the changed assets together with the change to the generator: the tools tests run
