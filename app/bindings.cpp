@@ -3,14 +3,14 @@
 
 #include "bindings.h"
 
-#include <array>
-
 #include "calculator.h"
 #include "captions.h"
 #include "edit_box.h"
 #include "main_window.h"
 #include "shell.h"
 #include "trans_label.h"
+
+#include <array>
 
 namespace deskcalc {
 
@@ -53,17 +53,28 @@ const auto kBindings = std::to_array<Binding>({
     {"透明标签3", EventKind::LeftButtonPressed, CloseWindow},
     {"透明标签2", EventKind::LeftButtonPressed, OpenPage},
     {"时钟1", EventKind::Tick, Recolour},
-    {"按钮1", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("0"); }},
-    {"按钮2", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("1"); }},
-    {"按钮3", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("2"); }},
-    {"按钮4", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("3"); }},
-    {"按钮5", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("4"); }},
-    {"按钮6", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("5"); }},
-    {"按钮7", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("6"); }},
-    {"按钮8", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("7"); }},
-    {"按钮9", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("8"); }},
-    {"按钮10", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressDigit("9"); }},
-    {"按钮11", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressEquals(); }},
+    {"按钮1", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("0"); }},
+    {"按钮2", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("1"); }},
+    {"按钮3", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("2"); }},
+    {"按钮4", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("3"); }},
+    {"按钮5", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("4"); }},
+    {"按钮6", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("5"); }},
+    {"按钮7", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("6"); }},
+    {"按钮8", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("7"); }},
+    {"按钮9", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("8"); }},
+    {"按钮10", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressDigit("9"); }},
+    {"按钮11", EventKind::Clicked,
+     [](Shell &s, const EventArguments &) { s.Calc().PressEquals(); }},
     {"按钮12", EventKind::Clicked, [](Shell &s, const EventArguments &) { s.Calc().PressPoint(); }},
     {"按钮13", EventKind::Clicked,
      [](Shell &s, const EventArguments &) { s.Calc().PressOperator(kPlus); }},

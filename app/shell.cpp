@@ -3,6 +3,15 @@
 
 #include "shell.h"
 
+#include "apply_operator.h"
+#include "button.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "form_table.h"
+#include "main_window.h"
+#include "timer.h"
+#include "trans_label.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -15,15 +24,6 @@
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include "apply_operator.h"
-#include "button.h"
-#include "edit_box.h"
-#include "font_description.h"
-#include "form_table.h"
-#include "main_window.h"
-#include "timer.h"
-#include "trans_label.h"
 
 namespace deskcalc {
 
@@ -85,12 +85,15 @@ class Shell::EntryForwarder : public EntryBox
 {
 public:
     explicit EntryForwarder(const QPointer<MainWindow> &window) : window_(window) {}
+
     Text ReadContent() const override { return window_ ? window_->Entry()->ReadContent() : Text(); }
+
     void WriteContent(const Text &text) override
     {
         if (window_)
             window_->Entry()->WriteContent(text);
     }
+
     void AppendText(const Text &text) override
     {
         if (window_)
@@ -105,21 +108,25 @@ class Shell::DisplayForwarder : public DisplayTarget
 {
 public:
     explicit DisplayForwarder(const QPointer<MainWindow> &window) : window_(window) {}
+
     void SetCaption(const Text &text) override
     {
         if (window_)
             static_cast<DisplayTarget *>(window_->Display())->SetCaption(text);
     }
+
     void SetFontBold(bool bold) override
     {
         if (window_)
             window_->Display()->SetFontBold(bold);
     }
+
     void SetFontSize(int points) override
     {
         if (window_)
             window_->Display()->SetFontSize(points);
     }
+
     void SetFontFace(const Text &face) override
     {
         if (window_)
@@ -226,7 +233,8 @@ void Shell::ConnectControls()
                     [this, key] { RaiseEvent(*key, EventKind::Clicked); });
         } else if (row.kind == ControlKind::Timer) {
             Timer *clock = window_->Clock();
-            connect(clock, &Timer::Tick, this, [this, clock] { RaiseEvent(*clock, EventKind::Tick); });
+            connect(clock, &Timer::Tick, this,
+                    [this, clock] { RaiseEvent(*clock, EventKind::Tick); });
         }
     }
 }

@@ -6,16 +6,16 @@
 // The application shell: start-up, the dispatch of events to the actions of the binding table,
 // and the end of the program.
 
+#include "bindings.h"
+#include "calculator.h"
+#include "random_in_range.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "bindings.h"
-#include "calculator.h"
-#include "random_in_range.h"
 
 class QMessageBox;
 
@@ -86,11 +86,17 @@ public:
     bool RequestClose();
 
     Calculator &Calc() { return *calculator_; } // requires Load()
+
     RandomState &Random() { return random_; }
+
     MainWindow *Window() const; // nullptr before Load and once the window is gone
+
     int QuitStatus() const { return quitStatus_; }
+
     bool LoopRunning() const { return loopRunning_; }
+
     bool Ending() const { return ending_; }
+
     int ExitRoutineRuns() const { return exitRoutineRuns_; }
 
 signals:

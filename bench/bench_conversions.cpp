@@ -200,9 +200,9 @@ void BM_ToChars(benchmark::State &state)
     std::size_t i = 0;
     for (auto _ : state) {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                          values[i++ & (kInputs - 1)],
-                                          std::chars_format::general, 13);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (kInputs - 1)],
+                          std::chars_format::general, 13);
         std::string text(buffer, result.ptr);
         benchmark::DoNotOptimize(text);
     }

@@ -53,8 +53,11 @@ public:
     void ReleaseGlobals();
 
     int ReplaceEntry() const { return replaceEntry_; }
+
     double FirstOperand() const { return firstOperand_; }
+
     double SecondOperand() const { return secondOperand_; }
+
     const Text &PendingOperator() const { return pendingOperator_; } // "" until an operator key
 
 private:

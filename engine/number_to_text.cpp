@@ -58,7 +58,7 @@ std::uint64_t FloorScaled(std::uint64_t m, int e, int k)
     // m·2^e·10^k = normal·5^k·2^(e + k - shift) = (P + f)·2^-drop with P = normal·T, 0 <= f < 2^64.
     const UInt128 high = static_cast<UInt128>(normal) * power.high;
     const UInt128 low = static_cast<UInt128>(normal) * power.low;
-    const UInt128 top = high + (low >> 64); // P >> 64
+    const UInt128 top = high + (low >> 64);                   // P >> 64
     const int drop = -(power.binaryExponent + e + k - shift); // 127 .. 136
     const auto floor = static_cast<std::uint64_t>(top >> (drop - 64));
     if (k >= 0 && k <= kLastExactPowerOfFive)

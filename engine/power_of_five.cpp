@@ -59,7 +59,8 @@ constexpr void DivideByFive(Limbs &x)
 {
     std::uint64_t remainder = 0;
     for (int i = kLimbs - 1; i >= 0; --i) {
-        const UInt128 part = (static_cast<UInt128>(remainder) << 64) | x[static_cast<std::size_t>(i)];
+        const UInt128 part =
+            (static_cast<UInt128>(remainder) << 64) | x[static_cast<std::size_t>(i)];
         x[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(part / 5);
         remainder = static_cast<std::uint64_t>(part % 5);
     }

@@ -22,8 +22,8 @@ Text TextLeft(std::string_view text, long long count)
     const std::string_view bytes = TextBytes(text);
     if (count <= 0)
         return {};
-    return Text(bytes.substr(0, static_cast<std::size_t>(
-                                    std::min<long long>(count, static_cast<long long>(bytes.size())))));
+    return Text(bytes.substr(0, static_cast<std::size_t>(std::min<long long>(
+                                    count, static_cast<long long>(bytes.size())))));
 }
 
 Text AppendWithinLimit(std::string_view entry, std::string_view tail)

@@ -42,7 +42,8 @@ Text AppendWithinLimit(std::string_view entry, std::string_view tail);
 
 // Folds the GBK full-width forms (A3 A1..A3 FE), the ideographic space (A1 A1), "～" (A1 AB)
 // and the stars "☆" "★" (A1 EE, A1 EF) to their ASCII look-alikes and copies every other byte
-// and pair; a lead byte with nothing after it is dropped. FoldFullWidth("\xA3\xB1\xA3\xB2") == "12".
+// and pair; a lead byte with nothing after it is dropped. FoldFullWidth("\xA3\xB1\xA3\xB2") ==
+// "12".
 Text FoldFullWidth(std::string_view text);
 
 } // namespace deskcalc

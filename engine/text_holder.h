@@ -17,7 +17,9 @@ class TextHolder : public EntryBox
 {
 public:
     Text ReadContent() const override { return content_; }
+
     void WriteContent(const Text &text) override { content_ = TextBytes(text); }
+
     void AppendText(const Text &text) override { content_ = AppendWithinLimit(content_, text); }
 
 private:
@@ -29,6 +31,7 @@ class RecordingDisplay : public DisplayTarget
 {
 public:
     enum class Change { Caption, Bold, Size, Face };
+
     struct Call {
         Change change;
         Text text; // caption or face
@@ -41,10 +44,15 @@ public:
     void SetFontFace(const Text &face) override;
 
     const std::vector<Call> &Calls() const { return calls_; }
+
     void ClearCalls() { calls_.clear(); }
+
     const Text &LastCaption() const { return caption_; } // "" if nothing was shown
+
     bool Bold() const { return bold_; }
+
     int FontSize() const { return points_; } // 18: the form's font (24 pixels at 96 dpi)
+
     const Text &Face() const { return face_; }
 
 private:

@@ -66,7 +66,7 @@ constexpr std::array<double, 23> kExactPowersOfTen = [] {
 // of all significantDigits digits from firstSignificant to mantissaEnd (points skipped).
 struct Decimal {
     bool negative = false;
-    std::uint64_t leading = 0;  // the first min(significantDigits, 19) of those digits
+    std::uint64_t leading = 0;   // the first min(significantDigits, 19) of those digits
     bool droppedNonzero = false; // a non-zero digit follows the first 19
     std::int64_t significantDigits = 0;
     std::int64_t scale = 0;
@@ -284,7 +284,7 @@ std::uint64_t MagnitudeBits(const Wide &p, int binaryExponent, Rounding rounding
     // Low bits of P below the result's last place: 138 or 139 for a normal result, more below it.
     const int drop = lead >= -1022 ? top - 52 : -1074 - binaryExponent;
     if (drop > 192)
-        return 0; // the value is below 2^-1075
+        return 0;                  // the value is below 2^-1075
     const int inHigh = drop - 128; // 10 .. 64 bits of the high word are dropped
     std::uint64_t m = inHigh == 64 ? 0 : p.high >> inHigh;
     if (rounding == Rounding::Nearest) {

@@ -3,11 +3,11 @@
 
 #include "captions.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include "main_window.h"
 #include "trans_label.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #ifndef DESKCALC_MAKER_PAGE_ADDRESS
 #error "DESKCALC_MAKER_PAGE_ADDRESS must be defined by the build (ui/CMakeLists.txt)"

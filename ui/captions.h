@@ -6,10 +6,10 @@
 // The three small behaviours of the window's captions: the circle signs change colour once a
 // second and open the maker's page when pressed; "EXIT" destroys the window when pressed.
 
+#include "random_in_range.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include "random_in_range.h"
 
 namespace deskcalc {
 

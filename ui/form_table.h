@@ -71,7 +71,7 @@ inline constexpr FontRow kDisplayFont{"微软雅黑", -24, 700, false, false, fa
 // Alignments: horizontal 0 left, 1 centre, 2 right; vertical 0 top, 1 middle, 2 bottom.
 struct LabelRow {
     const char *objectName;
-    const char *caption; // UTF-8
+    const char *caption;         // UTF-8
     std::optional<FontRow> font; // none: the default interface font
     unsigned textColour;
     int horizontalAlign;
@@ -83,8 +83,8 @@ struct LabelRow {
 inline constexpr auto kLabelForm = std::to_array<LabelRow>({
     {"透明标签3", "EXIT", std::nullopt, 0x00C0C0C0, 1, 1, false, 0},
     // Two circle signs U+2299 and six spaces: the spaces take part in the centring.
-    {"透明标签2", "⊙⊙      ", FontRow{"微软雅黑", -20, 700, false, false, false, 134},
-     0x000000FF, 1, 1, true, 0},
+    {"透明标签2", "⊙⊙      ", FontRow{"微软雅黑", -20, 700, false, false, false, 134}, 0x000000FF,
+     1, 1, true, 0},
     {"透明标签1", "", kDisplayFont, 0x00000000, 2, 1, false, 0},
 });
 
@@ -135,8 +135,8 @@ struct EditBoxRow {
     const char *content; // initial, UTF-8
 };
 
-inline constexpr EditBoxRow kEntryBoxForm{"编辑框1", kDisplayFont, 0x00000000, 0x00FFFFFF, 0,
-                                          false, ""};
+inline constexpr EditBoxRow kEntryBoxForm{"编辑框1", kDisplayFont, 0x00000000, 0x00FFFFFF,
+                                          0,         false,        ""};
 
 // The timer: Period in milliseconds, 0 or less meaning stopped.
 struct TimerRow {
@@ -180,8 +180,7 @@ template <typename Rows> constexpr bool EachNamedOnce(const Rows &rows, ControlK
     for (const auto &properties : rows) {
         int matches = 0;
         for (const ControlRow &row : kMainWindowForm)
-            matches += std::string_view(row.objectName) == properties.objectName &&
-                               row.kind == kind
+            matches += std::string_view(row.objectName) == properties.objectName && row.kind == kind
                            ? 1
                            : 0;
         if (matches != 1)

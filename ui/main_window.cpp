@@ -3,6 +3,14 @@
 
 #include "main_window.h"
 
+#include "bitmap.h"
+#include "button.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "gbk.h"
+#include "timer.h"
+#include "trans_label.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,14 +21,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-
-#include "bitmap.h"
-#include "button.h"
-#include "edit_box.h"
-#include "font_description.h"
-#include "gbk.h"
-#include "timer.h"
-#include "trans_label.h"
 
 namespace deskcalc {
 
@@ -80,8 +80,8 @@ QPoint CentredPlace(const QRect &screenGeometry)
                                              (screenGeometry.height() - kMainWindowHeight) / 2);
 }
 
-void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area,
-                const QRegion &dirty, const QColor &fallback)
+void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, const QRegion &dirty,
+                const QColor &fallback)
 {
     QRegion uncovered = dirty & QRect(QPoint(0, 0), area);
     const QSizeF tile = picture.deviceIndependentSize();
@@ -380,8 +380,8 @@ void MainWindow::MoveInTabCycle(bool forward)
     const auto at = std::find(cycle.begin(), cycle.end(), focused);
     if (at != cycle.end()) {
         const auto index = static_cast<std::size_t>(at - cycle.begin());
-        const std::size_t next = forward ? (index + 1) % cycle.size()
-                                         : (index + cycle.size() - 1) % cycle.size();
+        const std::size_t next =
+            forward ? (index + 1) % cycle.size() : (index + cycle.size() - 1) % cycle.size();
         cycle[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
     }

@@ -7,13 +7,13 @@
 // screen, painted with the skin picture, carrying the 23 controls of the form table. It owns
 // the window's key rules (Esc, Enter, Tab) and the focus it keeps across deactivation.
 
+#include "form_table.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <vector>
-
-#include "form_table.h"
 
 class QKeyEvent;
 class QPainter;
@@ -35,8 +35,8 @@ QPoint CentredPlace(const QRect &screenGeometry);
 // (device-independent) size from the top-left corner, to the right and downwards as far as the
 // area reaches, skipping copies that do not meet `dirty`; whatever no copy covers is filled with
 // `fallback`, as all of `dirty` is when the picture is null. Nothing is cleared first.
-void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area,
-                const QRegion &dirty, const QColor &fallback);
+void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, const QRegion &dirty,
+                const QColor &fallback);
 
 class MainWindow : public QWidget
 {
@@ -53,9 +53,9 @@ public:
     QWidget *Control(std::string_view formName) const;
     Button *Key(std::string_view formName) const;
     TransLabel *Label(std::string_view formName) const;
-    EditBox *Entry() const;     // 编辑框1, the engine's EntryBox
+    EditBox *Entry() const;      // 编辑框1, the engine's EntryBox
     TransLabel *Display() const; // 透明标签1, the engine's DisplayTarget
-    Timer *Clock() const;       // 时钟1
+    Timer *Clock() const;        // 时钟1
 
     // The form name of a control of this window, "MainWindow" for the window itself, or ""
     // for anything else.
@@ -73,6 +73,7 @@ public:
     // destroys itself, without a close query, when it takes that request and the mark is
     // still set. Returns at once.
     void RequestDestruction();
+
     bool DestructionRequested() const { return destroyByCommand_; }
 
 protected:

@@ -4,11 +4,11 @@
 // The whole program with a start-up that fails on purpose: "form" cannot read the form
 // description, "window" cannot create the window. Run by program_test as a child process.
 
-#include <cstdio>
-#include <string_view>
-
 #include "main_window.h"
 #include "shell.h"
+
+#include <cstdio>
+#include <string_view>
 
 int main(int argc, char *argv[])
 {

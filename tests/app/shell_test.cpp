@@ -4,6 +4,15 @@
 // The shell with the real window: start-up, the binding table, the press pre-translation and
 // the end of the program, driven by real mouse and key events on the offscreen platform.
 
+#include "button.h"
+#include "captions.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "main_window.h"
+#include "shell.h"
+#include "timer.h"
+#include "trans_label.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -14,15 +23,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
-
-#include "button.h"
-#include "captions.h"
-#include "edit_box.h"
-#include "font_description.h"
-#include "main_window.h"
-#include "shell.h"
-#include "timer.h"
-#include "trans_label.h"
 
 using namespace deskcalc;
 
@@ -55,6 +55,7 @@ public:
     std::vector<Raised> raised;
 
 public slots:
+
     void Open(const QUrl &url) { lines << QStringLiteral("opened ") + url.toString(); }
 
 protected:
@@ -83,7 +84,9 @@ private:
     std::unique_ptr<Journal> journal_;
 
     MainWindow &Window() { return *shell_->Window(); }
+
     Button *Key(const char *name) { return Window().Key(name); }
+
     void Click(const char *name) { QTest::mouseClick(Key(name), Qt::LeftButton); }
 
     // A person's double click: the second press comes as a double click.
@@ -113,6 +116,7 @@ private:
     }
 
 private slots:
+
     void init() { LoadShell(); }
 
     void cleanup()
@@ -157,17 +161,17 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("shown");
         QTest::newRow("digits 1 to 9 then 0")
-            << QStringList{"按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7", "按钮8", "按钮9",
-                           "按钮10", "按钮1"}
+            << QStringList{"按钮2", "按钮3", "按钮4", "按钮5",  "按钮6",
+                           "按钮7", "按钮8", "按钮9", "按钮10", "按钮1"}
             << "1234567890";
         QTest::newRow("point on an empty entry") << QStringList{"按钮12"} << "0.";
         QTest::newRow("7 + 3 =") << QStringList{"按钮8", "按钮13", "按钮4", "按钮11"} << "10";
         QTest::newRow("9 - 3 =") << QStringList{"按钮10", "按钮14", "按钮4", "按钮11"} << "6";
         QTest::newRow("6 times 7 =") << QStringList{"按钮7", "按钮15", "按钮8", "按钮11"} << "42";
-        QTest::newRow("9 divided by 2 =") << QStringList{"按钮10", "按钮16", "按钮3", "按钮11"}
-                                          << "4.5";
-        QTest::newRow("DEL removes the last byte") << QStringList{"按钮2", "按钮3", "按钮17"}
-                                                   << "1";
+        QTest::newRow("9 divided by 2 =")
+            << QStringList{"按钮10", "按钮16", "按钮3", "按钮11"} << "4.5";
+        QTest::newRow("DEL removes the last byte")
+            << QStringList{"按钮2", "按钮3", "按钮17"} << "1";
         QTest::newRow("C empties the entry") << QStringList{"按钮2", "按钮3", "按钮18"} << "";
     }
 
@@ -340,8 +344,7 @@ private slots:
         QPointer<MainWindow> window = shell_->Window();
         QTest::mousePress(exit, Qt::LeftButton);
         QVERIFY(window); // the press went on to the caption first
-        QCOMPARE(journal_->lines,
-                 (QStringList{"raised 透明标签3", "saw press 透明标签3"}));
+        QCOMPARE(journal_->lines, (QStringList{"raised 透明标签3", "saw press 透明标签3"}));
         QTest::qWait(0);
         QVERIFY(window.isNull());
         QCOMPARE(shell_->Window(), nullptr);
@@ -366,8 +369,7 @@ private slots:
             emit Window().Clock()->Tick();
             colours << link->TextColour();
         }
-        const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990,
-                                      0x00E9BBF1};
+        const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990, 0x00E9BBF1};
         QCOMPARE(colours, expected);
     }
 
@@ -459,9 +461,10 @@ private slots:
                                 << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
         QTest::newRow("form") << "载入窗口模板数据段出错!" << 0
                               << "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n";
-        QTest::newRow("code and message") << "x" << 5
-                                          << "运行时出错!\r\n\r\n错误代码：5\r\n\r\n错误信息：x\r\n";
-        QTest::newRow("negative code only") << "" << -1 << "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n";
+        QTest::newRow("code and message")
+            << "x" << 5 << "运行时出错!\r\n\r\n错误代码：5\r\n\r\n错误信息：x\r\n";
+        QTest::newRow("negative code only")
+            << "" << -1 << "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n";
         QTest::newRow("neither") << "" << 0 << "运行时出错!\r\n\r\n";
     }
 

@@ -14,6 +14,15 @@
 // nothing). One window and one engine therefore last the whole run, and the program ends once,
 // at the end, by Esc followed by the exit processing.
 
+#include "button.h"
+#include "edit_box.h"
+#include "font_description.h"
+#include "gbk.h"
+#include "main_window.h"
+#include "shell.h"
+#include "text_holder.h"
+#include "trans_label.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
@@ -30,15 +39,6 @@
 #include <optional>
 #include <random>
 #include <vector>
-
-#include "button.h"
-#include "edit_box.h"
-#include "font_description.h"
-#include "gbk.h"
-#include "main_window.h"
-#include "shell.h"
-#include "text_holder.h"
-#include "trans_label.h"
 
 using namespace deskcalc;
 

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 
 #include "calculator.h"
-
 #include "key_press.h"
 #include "text_holder.h"
 
@@ -66,7 +65,8 @@ constexpr auto kKeyRuns = std::to_array<KeyRun>({
 });
 
 class KeySequenceTest : public ::testing::TestWithParam<KeyRun>
-{};
+{
+};
 
 TEST_P(KeySequenceTest, ShowsExpectedCaption)
 {
@@ -101,7 +101,8 @@ constexpr auto kFontRuns = std::to_array<FontRun>({
 });
 
 class FontRuleTest : public ::testing::TestWithParam<FontRun>
-{};
+{
+};
 
 TEST_P(FontRuleTest, SetsBoldSizeFaceInOrder)
 {

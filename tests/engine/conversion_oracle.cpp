@@ -78,7 +78,8 @@ bool ReadReference(std::string_view text, bool &negative, Decimal &value)
     std::string fraction;
     while (i < s.size() && IsDigit(s[i]))
         whole += s[i++];
-    if (i < s.size() && s[i] == '.' && (!whole.empty() || (i + 1 < s.size() && IsDigit(s[i + 1])))) {
+    if (i < s.size() && s[i] == '.' &&
+        (!whole.empty() || (i + 1 < s.size() && IsDigit(s[i + 1])))) {
         ++i;
         while (i < s.size() && IsDigit(s[i]))
             fraction += s[i++];
@@ -276,7 +277,8 @@ std::string ReferenceNumberToText(double value)
         text += std::string(exponent < 0 ? "e-" : "e+") + std::string(3 - magnitude.size(), '0') +
                 magnitude;
     } else {
-        text = PositionalText(Normalised(digits, exponent - static_cast<long long>(digits.size()) + 1));
+        text = PositionalText(
+            Normalised(digits, exponent - static_cast<long long>(digits.size()) + 1));
     }
     return sign + text;
 }

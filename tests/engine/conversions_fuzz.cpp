@@ -109,10 +109,41 @@ void CheckConversions(std::string_view input)
 std::string RandomInput(std::mt19937_64 &random)
 {
     static constexpr auto kPieces = std::to_array<std::string_view>({
-        "0", "1", "2", "5", "7", "9", "0", "00000", "99999", "12345678901234567", ".", ".", "e",
-        "E", "d", "D", "+", "-", " ", "\t", "\xA3\xB0", "\xA3\xB9", "\xA3\xAE", "\xA3\xAD",
-        "\xA3\xAB", "\xA3\xE5", "\xA1\xA1", "\xA1\xC1", "#", "x", std::string_view("\0", 1), "\xA3",
-        "\xFF", "9007199254740993", "4503599627370496.5", // halfway: the smaller magnitude
+        "0",
+        "1",
+        "2",
+        "5",
+        "7",
+        "9",
+        "0",
+        "00000",
+        "99999",
+        "12345678901234567",
+        ".",
+        ".",
+        "e",
+        "E",
+        "d",
+        "D",
+        "+",
+        "-",
+        " ",
+        "\t",
+        "\xA3\xB0",
+        "\xA3\xB9",
+        "\xA3\xAE",
+        "\xA3\xAD",
+        "\xA3\xAB",
+        "\xA3\xE5",
+        "\xA1\xA1",
+        "\xA1\xC1",
+        "#",
+        "x",
+        std::string_view("\0", 1),
+        "\xA3",
+        "\xFF",
+        "9007199254740993",
+        "4503599627370496.5", // halfway: the smaller magnitude
     });
     const std::size_t length = random() % 8 == 0 ? random() % 400 : random() % 30;
     std::string input;

@@ -13,15 +13,33 @@ namespace deskcalc::testing {
 inline void PressKey(Calculator &calc, char face)
 {
     switch (face) {
-    case '.': calc.PressPoint(); break;
-    case '+': calc.PressOperator(kOperatorSigns[0]); break;
-    case '-': calc.PressOperator(kOperatorSigns[1]); break;
-    case '*': calc.PressOperator(kOperatorSigns[2]); break;
-    case '/': calc.PressOperator(kOperatorSigns[3]); break;
-    case '=': calc.PressEquals(); break;
-    case 'D': calc.PressBackspace(); break;
-    case 'C': calc.PressClear(); break;
-    default: calc.PressDigit(Text(1, face)); break;
+    case '.':
+        calc.PressPoint();
+        break;
+    case '+':
+        calc.PressOperator(kOperatorSigns[0]);
+        break;
+    case '-':
+        calc.PressOperator(kOperatorSigns[1]);
+        break;
+    case '*':
+        calc.PressOperator(kOperatorSigns[2]);
+        break;
+    case '/':
+        calc.PressOperator(kOperatorSigns[3]);
+        break;
+    case '=':
+        calc.PressEquals();
+        break;
+    case 'D':
+        calc.PressBackspace();
+        break;
+    case 'C':
+        calc.PressClear();
+        break;
+    default:
+        calc.PressDigit(Text(1, face));
+        break;
     }
 }
 

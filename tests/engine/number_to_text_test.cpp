@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-#include "number_to_text.h"
-
 #include "conversion_oracle.h"
+#include "number_to_text.h"
 
 #include <array>
 #include <bit>
@@ -90,7 +89,9 @@ const auto kWritings = std::to_array<Writing>({
     {"NegativeSignallingNan", FromBits(0xFFF4000000000000), "-1.#SNAN"},
 });
 
-class NumberToTextTable : public testing::TestWithParam<Writing> {};
+class NumberToTextTable : public testing::TestWithParam<Writing>
+{
+};
 
 TEST_P(NumberToTextTable, WritesTheDisplayText)
 {
@@ -98,14 +99,17 @@ TEST_P(NumberToTextTable, WritesTheDisplayText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberToTextTable, testing::ValuesIn(kWritings),
-                         [](const testing::TestParamInfo<Writing> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Writing> &info) {
+                             return info.param.name;
+                         });
 
 TEST(NumberToTextSweep, AgreesWithExactExpansionOfRandomDoubles)
 {
     std::mt19937_64 random(3);
     for (int i = 0; i < 8000; ++i) {
         const double value = FromBits(random()); // every binade, subnormals, NaNs of all kinds
-        ASSERT_EQ(NumberToText(value), oracle::ReferenceNumberToText(value)) << std::hexfloat << value;
+        ASSERT_EQ(NumberToText(value), oracle::ReferenceNumberToText(value))
+            << std::hexfloat << value;
     }
 }
 

@@ -78,8 +78,8 @@ TEST(PowersOfFive, EveryEntryIsTheTruncatedPower)
         const PowerOfFive &entry = PowerOfFiveFor(q);
         ASSERT_EQ(entry.high >> 63, 1u) << q;
         const Words t = Of128(entry.high, entry.low);
-        const Words next = entry.low == UINT64_MAX ? Shifted(Words{1}, 128)
-                                                   : Of128(entry.high, entry.low + 1);
+        const Words next =
+            entry.low == UINT64_MAX ? Shifted(Words{1}, 128) : Of128(entry.high, entry.low + 1);
         const int e = entry.binaryExponent;
         Words lowSide, valueSide, highSide;
         if (q >= 0) { // T·2^e <= 5^q < (T + 1)·2^e

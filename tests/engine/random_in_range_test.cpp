@@ -17,8 +17,8 @@ TEST(RandomInRange, FirstFifteenDrawsOfAFreshStateAreFixed)
     std::vector<int> drawn;
     for (int i = 0; i < 15; ++i)
         drawn.push_back(RandomInRange(state, 0, 255));
-    const std::vector<int> expected{41,  35,  190, 132, 225, 108, 214, 174,
-                                    82,  144, 73,  241, 241, 187, 233};
+    const std::vector<int> expected{41, 35,  190, 132, 225, 108, 214, 174,
+                                    82, 144, 73,  241, 241, 187, 233};
     EXPECT_EQ(drawn, expected);
 }
 

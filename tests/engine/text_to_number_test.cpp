@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-#include "text_to_number.h"
-
 #include "conversion_oracle.h"
+#include "text_to_number.h"
 
 #include <array>
 #include <bit>
@@ -76,7 +75,10 @@ const auto kReadings = std::to_array<Reading>({
     {"NoThousandsSeparator", "1,234", 1.0},
     {"WhiteSpaceBeforeSign", " \t\n\v\f\r+7", 7.0},
     {"NoWhiteSpaceAfterSign", "- 7", 0.0},
-    {"ZeroByteEndsTheText", "12\0" "34"s, 12.0},
+    {"ZeroByteEndsTheText",
+     "12\0"
+     "34"s,
+     12.0},
     {"TypedEntry", "12345.678", 12345.678},
     {"TenthIsNotExact", "0.1", 0.1},
     {"SeventeenDigitEntry", "0.0001234567901235", 0.0001234567901235},
@@ -84,14 +86,23 @@ const auto kReadings = std::to_array<Reading>({
     {"ThirdResult", "0.3333333333333", 0.3333333333333},
 
     // Full-width forms are folded first (GBK bytes).
-    {"FullWidthDigits", "\xA3\xB1\xA3\xB2", 12.0},                               // "１２"
-    {"FullWidthMinus", "\xA3\xAD\xA3\xB3", -3.0},                                // "－３"
+    {"FullWidthDigits", "\xA3\xB1\xA3\xB2", 12.0},                                   // "１２"
+    {"FullWidthMinus", "\xA3\xAD\xA3\xB3", -3.0},                                    // "－３"
     {"FullWidthPointAndExponent", "\xA3\xAE\xA3\xB5\xA3\xE5\xA3\xAB\xA3\xB2", 50.0}, // "．５ｅ＋２"
-    {"FullWidthSignAfterExponentLetter", "1e\xA3\xAB" "3", 1000.0},              // "1e＋3"
-    {"FullWidthDigitAfterExponentSign", "1e+\xA3\xB3", 1000.0},                  // "1e+３"
-    {"FullWidthDigitAfterPoint", ".\xA3\xB5", 0.5},                              // ".５"
-    {"IdeographicSpace", "\xA1\xA1" "8", 8.0},
-    {"OtherDoubleByteCharacterEndsTheNumber", "5\xA1\xC1" "3", 5.0}, // "5×3"
+    {"FullWidthSignAfterExponentLetter",
+     "1e\xA3\xAB"
+     "3",
+     1000.0},                                                   // "1e＋3"
+    {"FullWidthDigitAfterExponentSign", "1e+\xA3\xB3", 1000.0}, // "1e+３"
+    {"FullWidthDigitAfterPoint", ".\xA3\xB5", 0.5},             // ".５"
+    {"IdeographicSpace",
+     "\xA1\xA1"
+     "8",
+     8.0},
+    {"OtherDoubleByteCharacterEndsTheNumber",
+     "5\xA1\xC1"
+     "3",
+     5.0}, // "5×3"
     {"LeadByteWithoutTrail", "7\xA3", 7.0},
 
     // Signed zeros: a zero mantissa is zero whatever its exponent.
@@ -143,7 +154,9 @@ const auto kReadings = std::to_array<Reading>({
     {"ThousandNinesAfterPoint", "0." + std::string(1000, '9'), 1.0},
 });
 
-class TextToNumberTable : public testing::TestWithParam<Reading> {};
+class TextToNumberTable : public testing::TestWithParam<Reading>
+{
+};
 
 TEST_P(TextToNumberTable, ReadsTheNumberAtTheFront)
 {
@@ -151,7 +164,9 @@ TEST_P(TextToNumberTable, ReadsTheNumberAtTheFront)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextToNumberTable, testing::ValuesIn(kReadings),
-                         [](const testing::TestParamInfo<Reading> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Reading> &info) {
+                             return info.param.name;
+                         });
 
 // The exact midpoint above `lower`, written out in full, must read as `lower`; the smallest
 // step above it as the next double up, below it as `lower`; and the same with a minus sign.
@@ -181,7 +196,9 @@ const auto kMidpoints = std::to_array<Midpoint>({
     {"LargestDouble", DBL_MAX},
 });
 
-class TextToNumberMidpoint : public testing::TestWithParam<Midpoint> {};
+class TextToNumberMidpoint : public testing::TestWithParam<Midpoint>
+{
+};
 
 TEST_P(TextToNumberMidpoint, GoesToTheSmallerMagnitude)
 {
@@ -194,8 +211,8 @@ TEST_P(TextToNumberMidpoint, GoesToTheSmallerMagnitude)
         midpoint.digits + tail, midpoint.power - static_cast<long long>(tail.size())));
     std::string belowDigits = midpoint.digits; // minus one in the last place, then nines
     belowDigits.back() = static_cast<char>(belowDigits.back() - 1);
-    const std::string below = oracle::ScientificText(oracle::Normalised(
-        belowDigits + std::string(900, '9'), midpoint.power - 900));
+    const std::string below = oracle::ScientificText(
+        oracle::Normalised(belowDigits + std::string(900, '9'), midpoint.power - 900));
 
     for (const std::string &text :
          {oracle::ScientificText(midpoint), oracle::PositionalText(midpoint)}) {
@@ -208,7 +225,9 @@ TEST_P(TextToNumberMidpoint, GoesToTheSmallerMagnitude)
 }
 
 INSTANTIATE_TEST_SUITE_P(Doubles, TextToNumberMidpoint, testing::ValuesIn(kMidpoints),
-                         [](const testing::TestParamInfo<Midpoint> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Midpoint> &info) {
+                             return info.param.name;
+                         });
 
 // Random finite doubles: every bit pattern is as likely, so all binades and subnormals occur.
 double RandomDouble(std::mt19937_64 &random)
@@ -235,7 +254,9 @@ TEST(TextToNumberSweep, SeventeenDigitsGiveTheDoubleBack)
 // reach past both ends of the range, the letters d and E, leading zeros.
 std::string RandomNumberText(std::mt19937_64 &random)
 {
-    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    const auto pick = [&](int below) {
+        return static_cast<int>(random() % static_cast<unsigned>(below));
+    };
     const int lengths[] = {1, 2, 3, 5, 8, 13, 16, 17, 18, 19, 20, 21, 25, 40, 120, 900};
     const int length = lengths[pick(static_cast<int>(std::size(lengths)))];
     std::string digits;
@@ -294,7 +315,8 @@ TEST(TextToNumberSweep, MidpointsAndTheirNeighbourhoodRoundCorrectly)
         const std::size_t keep = 17 + random() % 9;
         if (midpoint.digits.size() <= keep)
             continue;
-        const auto cutPower = midpoint.power + static_cast<long long>(midpoint.digits.size() - keep);
+        const auto cutPower =
+            midpoint.power + static_cast<long long>(midpoint.digits.size() - keep);
         std::string raised = midpoint.digits.substr(0, keep);
         std::size_t at = keep;
         while (at > 0 && raised[at - 1] == '9')

@@ -94,8 +94,8 @@ private slots:
 void BitmapTest::OurPicturesReadAsQtReadsThem()
 {
     int pictures = 0;
-    QDirIterator files(QStringLiteral(DESKCALC_ASSETS_DIR), {QStringLiteral("*.bmp")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(DESKCALC_ASSETS_DIR), {QStringLiteral("*.bmp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         QFile file(path);

@@ -3,16 +3,16 @@
 
 // The caption actions: the link's colours, the maker's page and the window's destruction.
 
+#include "captions.h"
+#include "main_window.h"
+#include "timer.h"
+#include "trans_label.h"
+
 #include <QDesktopServices>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-
-#include "captions.h"
-#include "main_window.h"
-#include "timer.h"
-#include "trans_label.h"
 
 using namespace deskcalc;
 
@@ -25,6 +25,7 @@ public:
     QList<QUrl> opened;
 
 public slots:
+
     void Open(const QUrl &url) { opened << url; }
 };
 
@@ -33,6 +34,7 @@ class CaptionsTest : public QObject
     Q_OBJECT
 
 private slots:
+
     void ColourValueTakesTheLowBytes_data()
     {
         QTest::addColumn<int>("red");
@@ -63,8 +65,7 @@ private slots:
             RecolourLink(random, link);
             colours << link.TextColour();
         }
-        const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990,
-                                      0x00E9BBF1};
+        const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990, 0x00E9BBF1};
         QCOMPARE(colours, expected);
     }
 

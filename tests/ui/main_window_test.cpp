@@ -4,6 +4,12 @@
 // MainWindow: its form, its stacking, its skin and its key rules, driven through real key and
 // mouse events on the offscreen platform.
 
+#include "button.h"
+#include "edit_box.h"
+#include "main_window.h"
+#include "timer.h"
+#include "trans_label.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
@@ -13,12 +19,6 @@
 #include <QWindow>
 #include <map>
 #include <memory>
-
-#include "button.h"
-#include "edit_box.h"
-#include "main_window.h"
-#include "timer.h"
-#include "trans_label.h"
 
 using namespace deskcalc;
 
@@ -79,6 +79,7 @@ private:
     }
 
 private slots:
+
     void init() { window_ = new MainWindow; }
 
     void cleanup()
@@ -107,8 +108,7 @@ private slots:
         QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QPoint(818, 297);
         QTest::newRow("odd space rounds down") << QRect(0, 0, 1366, 768) << QPoint(541, 141);
         QTest::newRow("narrow screen: toward zero") << QRect(0, 0, 280, 480) << QPoint(-1, -2);
-        QTest::newRow("screen right of another") << QRect(1920, 0, 1280, 1024)
-                                                 << QPoint(2418, 269);
+        QTest::newRow("screen right of another") << QRect(1920, 0, 1280, 1024) << QPoint(2418, 269);
     }
 
     void CentredPlace()
@@ -176,10 +176,9 @@ private slots:
         window_ = new MainWindow;
         qApp->removeEventFilter(&recorder);
         const QStringList expected{
-            "按钮1",  "按钮2",     "按钮3",     "按钮4",  "按钮5",  "按钮6",
-            "按钮7",  "按钮8",     "按钮9",     "按钮10", "按钮11", "按钮12",
-            "按钮13", "按钮14",    "透明标签1", "透明标签2", "时钟1",  "按钮15",
-            "按钮16", "按钮17",    "按钮18",    "编辑框1", "透明标签3"};
+            "按钮1", "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",   "按钮7",     "按钮8",
+            "按钮9", "按钮10", "按钮11", "按钮12", "按钮13", "按钮14",  "透明标签1", "透明标签2",
+            "时钟1", "按钮15", "按钮16", "按钮17", "按钮18", "编辑框1", "透明标签3"};
         QCOMPARE(NamesOf(recorder.children), expected);
     }
 
@@ -191,10 +190,10 @@ private slots:
             if ((*child)->isWidgetType())
                 topFirst << (*child)->objectName();
         }
-        const QStringList expected{
-            "透明标签3", "编辑框1", "按钮18", "按钮17", "按钮16", "按钮15", "透明标签2", "透明标签1",
-            "按钮14",    "按钮13",  "按钮12", "按钮11", "按钮10", "按钮9",  "按钮8",    "按钮7",
-            "按钮6",     "按钮5",   "按钮4",  "按钮3",  "按钮2",  "按钮1"};
+        const QStringList expected{"透明标签3", "编辑框1",   "按钮18", "按钮17", "按钮16", "按钮15",
+                                   "透明标签2", "透明标签1", "按钮14", "按钮13", "按钮12", "按钮11",
+                                   "按钮10",    "按钮9",     "按钮8",  "按钮7",  "按钮6",  "按钮5",
+                                   "按钮4",     "按钮3",     "按钮2",  "按钮1"};
         QCOMPARE(topFirst, expected);
         // The hidden entry box lies over the first two key rows but never catches a press.
         ShowActive();
@@ -217,24 +216,42 @@ private slots:
     {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("accessibleName");
-        QTest::newRow("0") << "按钮1" << "0";
-        QTest::newRow("1") << "按钮2" << "1";
-        QTest::newRow("2") << "按钮3" << "2";
-        QTest::newRow("3") << "按钮4" << "3";
-        QTest::newRow("4") << "按钮5" << "4";
-        QTest::newRow("5") << "按钮6" << "5";
-        QTest::newRow("6") << "按钮7" << "6";
-        QTest::newRow("7") << "按钮8" << "7";
-        QTest::newRow("8") << "按钮9" << "8";
-        QTest::newRow("9") << "按钮10" << "9";
-        QTest::newRow("equals") << "按钮11" << "equals";
-        QTest::newRow("point") << "按钮12" << "point";
-        QTest::newRow("plus") << "按钮13" << "plus";
-        QTest::newRow("minus") << "按钮14" << "minus";
-        QTest::newRow("times") << "按钮15" << "times";
-        QTest::newRow("divide") << "按钮16" << "divide";
-        QTest::newRow("delete") << "按钮17" << "delete";
-        QTest::newRow("clear") << "按钮18" << "clear";
+        QTest::newRow("0") << "按钮1"
+                           << "0";
+        QTest::newRow("1") << "按钮2"
+                           << "1";
+        QTest::newRow("2") << "按钮3"
+                           << "2";
+        QTest::newRow("3") << "按钮4"
+                           << "3";
+        QTest::newRow("4") << "按钮5"
+                           << "4";
+        QTest::newRow("5") << "按钮6"
+                           << "5";
+        QTest::newRow("6") << "按钮7"
+                           << "6";
+        QTest::newRow("7") << "按钮8"
+                           << "7";
+        QTest::newRow("8") << "按钮9"
+                           << "8";
+        QTest::newRow("9") << "按钮10"
+                           << "9";
+        QTest::newRow("equals") << "按钮11"
+                                << "equals";
+        QTest::newRow("point") << "按钮12"
+                               << "point";
+        QTest::newRow("plus") << "按钮13"
+                              << "plus";
+        QTest::newRow("minus") << "按钮14"
+                               << "minus";
+        QTest::newRow("times") << "按钮15"
+                               << "times";
+        QTest::newRow("divide") << "按钮16"
+                                << "divide";
+        QTest::newRow("delete") << "按钮17"
+                                << "delete";
+        QTest::newRow("clear") << "按钮18"
+                               << "clear";
     }
 
     void KeyCarriesItsFormProperties()
@@ -303,8 +320,8 @@ private slots:
         QTest::addColumn<QString>("pressed"); // the key clicked, or "" for none
         QTest::addColumn<bool>("closes");
         const int none = Qt::NoModifier;
-        QTest::newRow("Enter on the display presses C") << "透明标签1" << int(Qt::Key_Return)
-                                                        << none << "按钮18" << false;
+        QTest::newRow("Enter on the display presses C")
+            << "透明标签1" << int(Qt::Key_Return) << none << "按钮18" << false;
         QTest::newRow("keypad Enter on the display presses C")
             << "透明标签1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "按钮18" << false;
         QTest::newRow("Enter on the 7 key presses it")
@@ -318,21 +335,23 @@ private slots:
         QTest::newRow("Shift+Enter does nothing")
             << "透明标签1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "" << false;
         QTest::newRow("Esc closes") << "透明标签1" << int(Qt::Key_Escape) << none << "" << true;
-        QTest::newRow("Esc on a key closes") << "按钮5" << int(Qt::Key_Escape) << none << ""
-                                             << true;
+        QTest::newRow("Esc on a key closes")
+            << "按钮5" << int(Qt::Key_Escape) << none << "" << true;
         QTest::newRow("Shift+Esc does nothing")
             << "透明标签1" << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "" << false;
         QTest::newRow("Ctrl+Esc does nothing")
             << "按钮5" << int(Qt::Key_Escape) << int(Qt::ControlModifier) << "" << false;
-        QTest::newRow("a letter does nothing") << "透明标签1" << int(Qt::Key_A) << none << ""
-                                               << false;
+        QTest::newRow("a letter does nothing")
+            << "透明标签1" << int(Qt::Key_A) << none << "" << false;
         // A focused key answers Space only: the arrows neither press nor move the focus.
-        for (const auto &[name, arrow] : {std::pair{"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-                                          {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}})
-            QTest::addRow("%s on a key does nothing", name) << "按钮8" << int(arrow) << none << ""
-                                                            << false;
-        QTest::newRow("F1 on a key does nothing") << "按钮8" << int(Qt::Key_F1) << none << ""
-                                                  << false;
+        for (const auto &[name, arrow] : {std::pair{"Left", Qt::Key_Left},
+                                          {"Right", Qt::Key_Right},
+                                          {"Up", Qt::Key_Up},
+                                          {"Down", Qt::Key_Down}})
+            QTest::addRow("%s on a key does nothing", name)
+                << "按钮8" << int(arrow) << none << "" << false;
+        QTest::newRow("F1 on a key does nothing")
+            << "按钮8" << int(Qt::Key_F1) << none << "" << false;
         QTest::newRow("Alt+7 on a key does nothing")
             << "按钮8" << int(Qt::Key_7) << int(Qt::AltModifier) << "" << false;
     }
@@ -479,15 +498,19 @@ private slots:
         ShowActive();
         QPointer<Timer> clock = window_->Clock();
         int closeQueries = 0;
+
         struct CloseCounter : QObject {
             int &count;
+
             explicit CloseCounter(int &c) : count(c) {}
+
             bool eventFilter(QObject *, QEvent *event) override
             {
                 count += event->type() == QEvent::Close ? 1 : 0;
                 return false;
             }
         } counter(closeQueries);
+
         window_->installEventFilter(&counter);
 
         window_->RequestDestruction();
@@ -530,7 +553,7 @@ private slots:
                        Qt::green);
         }
         QCOMPARE(canvas.pixelColor(11, 5), QColor(Qt::blue)); // the copy that meets it, whole
-        QCOMPARE(canvas.pixelColor(5, 5), QColor(Qt::white));  // not cleared, not drawn
+        QCOMPARE(canvas.pixelColor(5, 5), QColor(Qt::white)); // not cleared, not drawn
         QCOMPARE(canvas.pixelColor(25, 5), QColor(Qt::white));
     }
 

@@ -15,13 +15,6 @@
 // Exit status: 0 when measured, 1 when the program ended or showed no window within 30 s,
 // 2 on bad usage or without a display.
 
-#include <xcb/xcb.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +22,12 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -46,6 +44,7 @@ double Now()
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
+
 template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
@@ -153,8 +152,7 @@ int main(int argc, char **argv)
     const int fd = xcb_get_file_descriptor(connection);
     while (mapped < 0.0) {
         if (Now() - start > kTimeoutSeconds) {
-            std::fprintf(stderr, "deskcalc-map-watch: no window within %.0f s\n",
-                         kTimeoutSeconds);
+            std::fprintf(stderr, "deskcalc-map-watch: no window within %.0f s\n", kTimeoutSeconds);
             StopProgram(pid);
             return 1;
         }

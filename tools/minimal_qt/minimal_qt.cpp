@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
-
 #include <array>
 #include <cstdio>
 
@@ -32,11 +31,24 @@ struct KeyPlace {
 // The calculator's key grid: four columns, five rows, a wide key at the bottom left and a tall
 // one at the bottom right.
 constexpr auto kKeys = std::to_array<KeyPlace>({
-    {10, 182, 61, 54},  {78, 182, 62, 54},  {144, 182, 61, 54}, {211, 182, 61, 54},
-    {10, 242, 61, 54},  {78, 242, 62, 54},  {144, 242, 61, 54}, {211, 242, 61, 54},
-    {10, 301, 61, 54},  {78, 301, 61, 54},  {144, 301, 61, 54}, {211, 301, 61, 54},
-    {10, 360, 61, 55},  {78, 360, 60, 55},  {145, 361, 60, 54}, {211, 361, 63, 113},
-    {10, 421, 129, 55}, {145, 421, 60, 55},
+    {10, 182, 61, 54},
+    {78, 182, 62, 54},
+    {144, 182, 61, 54},
+    {211, 182, 61, 54},
+    {10, 242, 61, 54},
+    {78, 242, 62, 54},
+    {144, 242, 61, 54},
+    {211, 242, 61, 54},
+    {10, 301, 61, 54},
+    {78, 301, 61, 54},
+    {144, 301, 61, 54},
+    {211, 301, 61, 54},
+    {10, 360, 61, 55},
+    {78, 360, 60, 55},
+    {145, 361, 60, 54},
+    {211, 361, 63, 113},
+    {10, 421, 129, 55},
+    {145, 421, 60, 55},
 });
 
 QImage MakeFace(QSize size, QColor top, QColor bottom)
@@ -64,8 +76,8 @@ public:
             auto *key = new QPushButton(this);
             key->setGeometry(place.left, place.top, place.width, place.height);
             const QSize size(place.width, place.height);
-            key->setIcon(QPixmap::fromImage(
-                MakeFace(size, QColor(226, 230, 230), QColor(218, 222, 222))));
+            key->setIcon(
+                QPixmap::fromImage(MakeFace(size, QColor(226, 230, 230), QColor(218, 222, 222))));
             key->setIconSize(size);
             key->setDefault(true);
         }
@@ -82,8 +94,8 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         if (skin_.isNull()) // made on the first paint, like a decoded skin
-            skin_ = MakeFace(QSize(kWidth, kHeight + 1), QColor(204, 209, 209),
-                             QColor(180, 185, 185));
+            skin_ =
+                MakeFace(QSize(kWidth, kHeight + 1), QColor(204, 209, 209), QColor(180, 185, 185));
         QPainter painter(this);
         painter.drawImage(event->rect(), skin_, event->rect());
     }
