@@ -8,5 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
+tools/check-format.sh
+reuse lint --quiet || { reuse lint | tail -n 20 >&2; exit 1; }
 cmake --workflow --preset dev
 cmake --workflow --preset asan

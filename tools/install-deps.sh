@@ -26,6 +26,8 @@ packages=(
     appstream desktop-file-utils dpkg-dev man-db
     # start-up measurement: the map watcher talks to the X server directly
     libxcb1-dev
+    # the house style and the licence marks that ./test.sh checks
+    clang-format reuse
 )
 
 missing=()
