@@ -17,6 +17,9 @@
 #ifndef DESKCALC_ENGINE_TOOL
 #error "DESKCALC_ENGINE_TOOL must name the deskcalc-engine program"
 #endif
+#ifndef DESKCALC_PROJECT_VERSION
+#error "DESKCALC_PROJECT_VERSION must be the version project() sets"
+#endif
 
 namespace {
 
@@ -212,10 +215,18 @@ TEST(EngineTool, HelpDescribesBothModes)
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
+TEST(EngineTool, VersionIsTheProjectVersion)
+{
+    const ToolRun run = RunTool({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "deskcalc-engine " DESKCALC_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(EngineTool, WrongCommandLineShowsUsage)
 {
     for (const auto &arguments : std::vector<std::vector<std::string>>{
-             {}, {"calculate"}, {"batch", "extra"}, {"KEYS", "7"}}) {
+             {}, {"calculate"}, {"batch", "extra"}, {"KEYS", "7"}, {"--version", "extra"}}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");

@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef DESKCALC_VERSION
+#error "DESKCALC_VERSION must be the project's version, e.g. \"1.0.0\""
+#endif
+
 namespace {
 
 using deskcalc::Calculator;
@@ -35,7 +39,8 @@ constexpr int kBadLine = 1;
 constexpr int kBadUsage = 2;
 
 constexpr std::string_view kUsage =
-    "usage: deskcalc-engine keys [TOKEN...] | deskcalc-engine batch | deskcalc-engine --help\n";
+    "usage: deskcalc-engine keys [TOKEN...] | deskcalc-engine batch\n"
+    "       deskcalc-engine --help | deskcalc-engine --version\n";
 
 constexpr std::string_view kHelp =
     "deskcalc-engine: the deskcalc engine without a window.\n"
@@ -51,7 +56,8 @@ constexpr std::string_view kHelp =
     "                     fold HEX           the full-width fold of the text, as HEX\n"
     "                   HEX is a text's bytes in hex (maybe none), BITS a double's 64 bits as 16\n"
     "                   hex digits. A bad line gives a line \"error: ...\"; the status is then 1.\n"
-    "  --help           this text.\n";
+    "  --help           this text.\n"
+    "  --version        the version of deskcalc this tool belongs to.\n";
 
 struct KeyToken {
     std::string_view token;
@@ -318,6 +324,10 @@ int main(int argc, char **argv)
     const std::string_view mode = argv[1];
     if (mode == "--help") {
         WriteOut(kHelp);
+        return Finish(0);
+    }
+    if (mode == "--version" && argc == 2) {
+        WriteOut("deskcalc-engine " DESKCALC_VERSION "\n");
         return Finish(0);
     }
     if (mode == "keys")
