@@ -5,11 +5,13 @@
 # Checks what `cmake --install` put under a prefix, one part per call:
 #
 #   check_installed.sh desktop-entry PREFIX   the entry validates; its Exec and Icon are installed
-#   check_installed.sh metainfo PREFIX        the AppStream file validates; its launchable exists
-#   check_installed.sh manual PREFIX          the manual page renders without a warning
+#   check_installed.sh metainfo PREFIX        the AppStream file validates with no note at all;
+#                                             its launchable exists
+#   check_installed.sh manual PREFIX          the compressed manual page renders without a warning
 #   check_installed.sh package BUILD_DIR CPACK_CONFIG SOURCE_DIR
-#                                             cpack builds a .deb with the expected dependencies
-#                                             and exactly the expected files
+#                                             cpack builds a .deb with the expected control
+#                                             fields, copyright, changelog and exactly the
+#                                             expected files
 #
 # Prints what it checks. Exit status 0: all good; 1: a check failed; 77: the tool is missing.
 set -uo pipefail
@@ -38,7 +40,9 @@ share/applications/deskcalc.desktop
 share/icons/hicolor/128x128/apps/deskcalc.png
 share/icons/hicolor/256x256/apps/deskcalc.png
 share/icons/hicolor/64x64/apps/deskcalc.png
-share/man/man1/deskcalc.1
+share/doc/deskcalc/changelog.gz
+share/doc/deskcalc/copyright
+share/man/man1/deskcalc.1.gz
 share/metainfo/org.example.deskcalc.metainfo.xml
 EOF
 }
@@ -83,11 +87,14 @@ check_metainfo() {
     command -v appstreamcli >/dev/null || skip "appstreamcli (appstream)"
     [ -f "$file" ] || { fail "$file is installed"; finish; }
     local out
-    if out=$(appstreamcli validate --no-net --no-color "$file" 2>&1); then
-        ok "appstreamcli validate --no-net accepts the metainfo"
+    if out=$(appstreamcli validate --pedantic --no-net --no-color "$file" 2>&1) &&
+        ! grep -Eq '^[EWIP]: ' <<<"$out"; then
+        ok "appstreamcli validate --pedantic --no-net has no note on the metainfo"
     else
-        fail "appstreamcli validate --no-net accepts the metainfo: $out"
+        fail "appstreamcli validate --pedantic --no-net has no note on the metainfo: $out"
     fi
+    grep -q '<release version="[0-9.]*" date="[0-9-]*">' "$file" &&
+        ok "it lists the releases" || fail "it lists the releases (made from NEWS.md)"
     local launchable
     launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$file")
     [ -f "$prefix/share/applications/$launchable" ] &&
@@ -99,7 +106,7 @@ check_metainfo() {
 }
 
 check_manual() {
-    local page=$1/share/man/man1/deskcalc.1
+    local page=$1/share/man/man1/deskcalc.1.gz
     command -v man >/dev/null || skip "man (man-db)"
     [ -f "$page" ] || { fail "$page is installed"; finish; }
     local out text
@@ -137,14 +144,56 @@ check_package() {
     echo "      Depends: $depends"
     echo "      Recommends: $recommends"
     local package
-    for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+    for package in libqt6widgets6 libqt6gui6 libqt6core6; do
         grep -Eq "(^|, )$package( |,|$)" <<<"$depends" && ok "it depends on $package" ||
             fail "it depends on $package"
     done
-    grep -Eq "(^|, )fonts-wqy-microhei( |,|$)" <<<"$recommends" &&
-        ok "it recommends fonts-wqy-microhei" || fail "it recommends fonts-wqy-microhei"
+    # The X11 platform plugin ships in libqt6gui6; qt6-qpa-plugins holds only VNC and TUIO.
+    grep -Eq "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" &&
+        fail "it does not depend on qt6-qpa-plugins" || ok "it does not depend on qt6-qpa-plugins"
+    for package in fonts-wqy-microhei xdg-utils qt6-wayland; do
+        grep -Eq "(^|, )$package( |,|$)" <<<"$recommends" && ok "it recommends $package" ||
+            fail "it recommends $package"
+    done
     [ "$(dpkg-deb -f "$deb" Package)" = deskcalc ] && ok "the package is named deskcalc" ||
         fail "the package is named deskcalc"
+    local section
+    section=$(dpkg-deb -f "$deb" Section)
+    [ "$section" = math ] && ok "its section is math" || fail "its section is math (it is '$section')"
+
+    # The description: a synopsis, then lines that start with exactly the one space of the
+    # control file, none of them repeating the synopsis.
+    local description synopsis
+    description=$(dpkg-deb -f "$deb" Description)
+    synopsis=$(head -n1 <<<"$description")
+    if [ -n "$synopsis" ] && [ "$(tail -n +2 <<<"$description" | grep -c .)" -gt 0 ] &&
+        ! tail -n +2 <<<"$description" | grep -qv '^ [^ ]' &&
+        ! tail -n +2 <<<"$description" | grep -qxF " $synopsis"; then
+        ok "its description is a synopsis and lines with one leading space"
+    else
+        fail "its description is a synopsis and lines with one leading space:"
+        sed 's/^/      |/' <<<"$description"
+    fi
+
+    local version root=$out/root
+    version=$(dpkg-deb -f "$deb" Version)
+    dpkg-deb -x "$deb" "$root"
+    local copyright=$root/usr/share/doc/deskcalc/copyright
+    if [ -f "$copyright" ] &&
+        [ "$(head -n1 "$copyright")" = \
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] &&
+        grep -qx 'Files: \*' "$copyright" && grep -qx 'License: MIT' "$copyright" &&
+        grep -q 'Permission is hereby granted' "$copyright"; then
+        ok "its copyright file is machine-readable: every file under MIT, with the licence text"
+    else
+        fail "its copyright file is machine-readable: every file under MIT, with the licence text"
+    fi
+    local changelog=$root/usr/share/doc/deskcalc/changelog.gz
+    local top
+    top=$(gzip -dc "$changelog" 2>/dev/null | head -n1)
+    [ "$top" = "deskcalc ($version) unstable; urgency=medium" ] &&
+        ok "its changelog starts with this version: $top" ||
+        fail "its changelog starts with version $version (it starts '$top')"
 
     local listed
     listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort)
