@@ -24,6 +24,8 @@ packages=(
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0
     # desktop integration checks, the Debian package and its dependencies, the manual page
     appstream desktop-file-utils dpkg-dev man-db
+    # what a distribution checks in the package: lintian, hardening-check, diffoscope
+    lintian devscripts diffoscope-minimal
     # start-up measurement: the map watcher talks to the X server directly
     libxcb1-dev
     # the house style and the licence marks that ./test.sh checks
