@@ -11,7 +11,8 @@
 #   - the package is reproducible: the same sources, copied to another folder and built again
 #     later, give a byte-identical .deb (diffoscope shows the difference when they do not).
 # SOURCE_DATE_EPOCH is the last commit's time unless it is set already, as Debian's builders set
-# it. Needs no display and no input; leaves nothing behind but build/package.
+# it (outside a git checkout: the newest source file's time). Needs no display and no input;
+# leaves nothing behind but build/package.
 #
 #   tools/check-package.sh
 set -euo pipefail
@@ -27,9 +28,15 @@ for tool in reuse lintian appstreamcli hardening-check dpkg-deb cpack; do
     command -v "$tool" >/dev/null || die "$tool is missing; tools/install-deps.sh installs it"
 done
 
+in_git=false
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=true
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        die "not a git checkout: set SOURCE_DATE_EPOCH to the sources' time (seconds since 1970)"
+    if $in_git; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=$(find . -path ./build -prune -o -type f -printf '%T@\n' |
+            sort -n | tail -n1 | cut -d. -f1)
+    fi
 fi
 [[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not seconds"
 export SOURCE_DATE_EPOCH
@@ -104,11 +111,14 @@ hardening-check --nocfprotection "$program" | tee "$work/hardening.txt" ||
 
 step "reproducibility (the same sources in another folder, built again)"
 # The sources as they are, committed or not, but nothing the build or git ignores.
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || die "copying the sources needs a git checkout"
 mkdir "$work/copy"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
-    tar --null -T - -cf - | tar -xf - -C "$work/copy"
+if $in_git; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
+        tar --null -T - -cf - | tar -xf - -C "$work/copy"
+else
+    tar --exclude=./build -cf - . | tar -xf - -C "$work/copy"
+fi
 again=$(build_package "$work/copy" "$work/build-again.log")
 if cmp -s "$deb" "$again"; then
     echo "identical: $(sha256sum <"$deb" | cut -d' ' -f1)  $(basename "$deb")"
