@@ -9,6 +9,7 @@
 #include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
+#include "out_of_memory.h"
 #include "session_bus.h"
 #include "timer.h"
 #include "trans_label.h"
@@ -401,6 +402,7 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
         return WindowCannotBeCreated(windowSystem.Unreachable());
     QApplication application(argc, argv);
     windowSystem.Started();
+    const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.
