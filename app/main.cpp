@@ -3,9 +3,11 @@
 
 // deskcalc: a small skinned four-function desktop calculator.
 
+#include "out_of_memory.h"
 #include "shell.h"
 
 int main(int argc, char *argv[])
 {
+    deskcalc::PrepareForOutOfMemory();
     return deskcalc::RunProgram(argc, argv);
 }

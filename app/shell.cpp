@@ -9,8 +9,11 @@
 #include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
+#include "out_of_memory.h"
+#include "session_bus.h"
 #include "timer.h"
 #include "trans_label.h"
+#include "window_system.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -391,14 +394,15 @@ private:
 
 int RunProgram(int argc, char **argv, ShellSeams seams)
 {
-    // Qt aborts when it finds no platform to show windows on; say so plainly instead.
-    if (!HasDisplay()) {
-        std::fputs("deskcalc: no display to show the window on (DISPLAY and WAYLAND_DISPLAY "
-                   "are not set)\n",
-                   stderr);
-        return 1;
-    }
+    // Without a window system the window cannot be created: the fatal start-up path, on
+    // standard error, rather than Qt's abort.
+    DisableSessionBusAutolaunch();
+    WindowSystemStart windowSystem;
+    if (!windowSystem.Unreachable().empty())
+        return WindowCannotBeCreated(windowSystem.Unreachable());
     QApplication application(argc, argv);
+    windowSystem.Started();
+    const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.

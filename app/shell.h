@@ -130,9 +130,9 @@ private:
 // Loads the program and runs it until its window is gone; returns 0.
 int StartProgram(Shell &shell);
 
-// The whole program: checks that there is a display, makes the application, registers the face
-// stand-ins, runs StartProgram and EndProgram; returns the exit status (0, -1 after a fatal
-// start-up error, 1 without any display).
+// The whole program: chooses the window system, makes the application, registers the face
+// stand-ins, runs StartProgram and EndProgram; returns the exit status (0, or -1 after a fatal
+// start-up error, among them no window system to show the window on).
 int RunProgram(int argc, char **argv, ShellSeams seams = DefaultSeams());
 
 // True when Qt has a platform to show windows on: QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY

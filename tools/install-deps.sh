@@ -12,18 +12,21 @@ packages=(
     g++ cmake ninja-build pkg-config
     # engine tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # window
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    # window, on X11 and natively on Wayland
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
     # the bold sans the skin generator cuts the key legends from
     fonts-dejavu-core
     # running without a display, driving and inspecting the window
-    xvfb xdotool x11-utils x11-apps imagemagick xdg-utils
-    # screen-reader end-to-end test
+    xvfb xdotool x11-utils imagemagick xdg-utils
+    # a real Wayland compositor, with and without XWayland
+    weston xwayland
+    # screen-reader end-to-end test; dbus-launch (dbus-x11) so that the test without a session
+    # bus can see that the program starts none
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0
     # desktop integration checks, the Debian package and its dependencies, the manual page
-    appstream desktop-file-utils dpkg-dev man-db
+    appstream desktop-file-utils dpkg-dev file man-db
     # what a distribution checks in the package: lintian, hardening-check, diffoscope
     lintian devscripts diffoscope-minimal
     # start-up measurement: the map watcher talks to the X server directly

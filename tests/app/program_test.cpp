@@ -57,20 +57,51 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
-    void WithoutAnyDisplayItSaysSoInOneLine()
+    // No window system to show the window on: the fatal path for a window that cannot be
+    // created, its text on standard error and one line with the cause, never Qt's abort.
+    void WithoutAWindowSystemTheWindowCannotBeCreated_data()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
+        QTest::addColumn<QStringList>("environment"); // NAME=value sets, NAME removes
+        QTest::addColumn<QByteArray>("cause");
+        const QStringList noDisplay{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                    QStringLiteral("WAYLAND_DISPLAY")};
+        QTest::newRow("no display") << noDisplay
+                                    << QByteArray("deskcalc: no display to show the "
+                                                  "window on (DISPLAY and "
+                                                  "WAYLAND_DISPLAY are not set)\n");
+        QTest::newRow("X display unreachable")
+            << (QStringList(noDisplay) << QStringLiteral("DISPLAY=:4711"))
+            << QByteArray("deskcalc: cannot connect to the X display :4711\n");
+        QTest::newRow("Wayland display unreachable")
+            << (QStringList(noDisplay) << QStringLiteral("WAYLAND_DISPLAY=/nonexistent/wayland-9"))
+            << QByteArray("deskcalc: cannot connect to the Wayland display "
+                          "/nonexistent/wayland-9\n");
+        QTest::newRow("no such platform plugin")
+            << (QStringList(noDisplay) << QStringLiteral("QT_QPA_PLATFORM=nosuch"))
+            << QByteArray("deskcalc: the window system could not be started: Could not find the "
+                          "Qt platform plugin \"nosuch\" in \"\"\n");
+    }
+
+    void WithoutAWindowSystemTheWindowCannotBeCreated()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, cause);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString &change : environment) {
+            const qsizetype equals = change.indexOf(u'=');
+            if (equals < 0)
+                variables.remove(change);
+            else
+                variables.insert(change.left(equals), change.mid(equals + 1));
+        }
         QProcess program;
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(variables);
         program.start(QStringLiteral(DESKCALC_BINARY), {});
         QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 1);
-        const QByteArray error = program.readAllStandardError();
-        QVERIFY2(error.startsWith("deskcalc: no display"), error.constData());
-        QCOMPARE(error.count('\n'), 1);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
+        QCOMPARE(program.exitCode(), 255);                    // -1
+        QCOMPARE(program.readAllStandardError(),
+                 QByteArray("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n") + cause);
     }
 
     void FatalStartUpEndsWithStatusMinusOne_data()

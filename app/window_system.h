@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The choice of the window system, made before the application object exists, and the clean end
+// of the program when there is none to show the window on.
+
+#include <string>
+
+namespace deskcalc {
+
+// Chooses X11 or Wayland for Qt and watches Qt's own start of it. Made before the QApplication
+// and finished (Started) once it exists:
+//
+// - Where the user names a platform (QT_QPA_PLATFORM), Qt takes that one.
+// - Otherwise an X display that answers is preferred, native or through XWayland: there the
+//   window is centred and cannot be moved, which a Wayland compositor does not allow a client to
+//   ask for. Qt itself would take Wayland first whenever its plugin is installed.
+// - Only without a reachable X display does the program run natively on Wayland.
+//
+// While it waits for Started, a fatal message from Qt (a platform plugin that cannot be found or
+// cannot start) ends the program on the fatal start-up path for a window that cannot be created,
+// instead of the abort Qt would make; Qt's warnings meanwhile are held back and passed on by
+// Started, so that a failed start writes only the fatal text and its cause.
+class WindowSystemStart
+{
+public:
+    WindowSystemStart();
+    ~WindowSystemStart();
+
+    WindowSystemStart(const WindowSystemStart &) = delete;
+    WindowSystemStart &operator=(const WindowSystemStart &) = delete;
+
+    // One English line naming why no window system can be reached; empty when one can be (or
+    // when Qt is left to try the platform the user named).
+    const std::string &Unreachable() const { return unreachable_; }
+
+    // The application exists: Qt's messages go their usual way again, the held-back warnings
+    // first, and the choice is taken back from the environment, so that programs started later
+    // (the web browser) make their own.
+    void Started();
+
+private:
+    std::string unreachable_;
+    bool platformSet_ = false;
+    bool watching_ = false;
+};
+
+// The fatal start-up path for a window that cannot be created where no box can be shown: the
+// fatal box's text and then "deskcalc: " and cause on standard error. Returns the exit status,
+// -1.
+int WindowCannotBeCreated(const std::string &cause);
+
+} // namespace deskcalc

@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
+"""The installed deskcalc on an X display under a scan of address-space limits (prlimit --as).
+
+At each limit the program either starts (its window appears, and a termination request ends it
+with status 0) or it cannot, and then it ends with status 255 (-1) after writing the fatal text:
+"分配 N 字节内存失败!" for a request for memory that could not be met, or "载入启动窗口失败"
+where the window system's libraries could not even be mapped. Where the fatal box shows, the
+test presses its OK. Never an abort, a crash or a hang: `timeout` ends a program that does not
+end, and that counts as a failure. Below the scan the dynamic loader cannot map the program's
+libraries at all, before any of its code runs. Exit status 0 when every check passes, 1 when
+one fails, 77 when a tool is missing.
+
+Usage: deskcalc_out_of_memory.py PROGRAM [FIRST_MB LAST_MB STEP_MB]
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run, wait_for  # noqa: E402
+
+GUARD_SECONDS = 30  # timeout's limit for one start; a program still there then hangs
+HEAD = "运行时出错!\r\n\r\n错误信息："
+OUT_OF_MEMORY = re.compile(re.escape(HEAD) + r"分配 (\d+) 字节内存失败!\r\n")
+NO_WINDOW = HEAD + "载入启动窗口失败\r\n"
+
+
+def windows(env):
+    """The visible windows of the display's one program, by name."""
+    found = run(["xdotool", "search", "--onlyvisible", "--class", "deskcalc"], env=env,
+                check=False).stdout.split()
+    return {window: run(["xdotool", "getwindowname", window], env=env, check=False).stdout.strip()
+            for window in found}
+
+
+def one_start(limit_mb, program, env, workdir):
+    """Starts the program under the limit; returns (outcome, status, detail)."""
+    error_path = os.path.join(workdir, f"stderr-{limit_mb}")
+    with open(error_path, "w") as error:
+        # --foreground: a termination request reaches the program once, not again through
+        # timeout's process group.
+        guard = subprocess.Popen(["timeout", "--foreground", "-s", "KILL", str(GUARD_SECONDS),
+                                  "prlimit",
+                                  f"--as={limit_mb << 20}", program],
+                                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=error)
+    outcome = None
+
+    def settled():
+        if guard.poll() is not None:
+            return "ended"
+        shown = windows(env)
+        if "错误" in shown.values():
+            return "box"
+        return "started" if shown else None
+
+    state = wait_for(settled, GUARD_SECONDS + 5, 0.1)
+    if state == "box":
+        box = next(w for w, name in windows(env).items() if name == "错误")
+        run(["xdotool", "key", "--window", box, "Return"], env=env, check=False)
+        outcome = "box"
+    elif state == "started":
+        outcome = "started"
+        guard.send_signal(signal.SIGTERM)  # timeout passes it on: the window's close request
+    status = guard.wait(GUARD_SECONDS + 5)
+    text = open(error_path, encoding="utf-8", errors="replace", newline="").read()
+    return outcome or "ended", status, text
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) not in (1, 4):
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    program = args[0]
+    first, last, step = (int(a) for a in args[1:]) if len(args) == 4 else (80, 240, 8)
+    missing = [tool for tool in ("Xvfb", "xdotool", "prlimit", "timeout")
+               if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+
+    report = Report()
+    workdir = tempfile.mkdtemp(prefix="deskcalc-oom.")
+    xvfb = None
+    outcomes = []
+    try:
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-screen", "0", "1920x1080x24"],
+                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
+        env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
+
+        for limit in range(first, last + 1, step):
+            outcome, status, text = one_start(limit, program, env, workdir)
+            shown = OUT_OF_MEMORY.search(text)
+            what = f"{limit} MB: "
+            if outcome == "started" and status == 0:
+                report.check(True, what + "started; a termination request ends it with 0")
+            elif outcome == "started":
+                # Started, and then a later request (the first paint's, a thread's) failed.
+                report.check(status == 255 and shown is not None,
+                             what + "started, then the fatal text for a failed request and 255",
+                             f"status {status}, {shown.group(0).strip() if shown else text!r}")
+            elif status == 127 and "error while loading shared libraries" in text:
+                report.check(True, what + "the loader cannot map the program (below the scan)",
+                             text.strip().splitlines()[-1])
+            elif outcome == "box":
+                report.check(status == 255 and shown is not None,
+                             what + "the fatal box for the failed request, then 255",
+                             f"status {status}, {shown.group(0).strip() if shown else text!r}")
+            else:
+                reported = shown.group(0).strip() if shown else (
+                    "载入启动窗口失败" if NO_WINDOW in text else None)
+                report.check(status == 255 and reported is not None,
+                             what + "cannot start: the fatal text on standard error, then 255",
+                             f"status {status}, {reported or repr(text[-300:])}")
+            outcomes.append(outcome if status in (0, 255) else "other")
+            time.sleep(0.2)  # the X server forgets the last windows
+        report.check("started" in outcomes, "the scan reaches limits where the program starts")
+        report.check(any(o in ("ended", "box") for o in outcomes),
+                     "the scan reaches limits where it cannot start")
+    except Failed as failure:
+        print(f"stopped: {failure}", flush=True)
+        report.failures += 1
+    finally:
+        if xvfb:
+            _stop(xvfb)
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
