@@ -190,7 +190,7 @@ void MainWindow::ApplyKeyRow(Button &key, const ControlRow &row)
     key.SetVerticalAlign(properties.verticalAlign);
     key.setAccessibleName(QString::fromUtf8(properties.accessibleName));
     if (!row.tabStop)
-        key.setFocusPolicy(Qt::ClickFocus);
+        key.setFocusPolicy(Qt::NoFocus); // a left press still gives it the focus
 }
 
 void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
