@@ -398,7 +398,12 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
                    stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    // The program reads no command line: the toolkit is given the program's name alone, so
+    // that none of its own options (-reverse, -platform, -qwindowgeometry, ...) take effect.
+    static char fallbackName[] = "deskcalc";
+    char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int toolkitArgumentCount = 1;
+    QApplication application(toolkitArgumentCount, toolkitArguments);
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.
