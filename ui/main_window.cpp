@@ -10,6 +10,7 @@
 #include "gbk.h"
 #include "timer.h"
 #include "trans_label.h"
+#include "x11_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +111,8 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+    KeepUntitled(*this);       // Qt would write the program's name where task lists read a title
+    UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     const QImage icon(QString::fromUtf8(kWindowIcon));
     if (!icon.isNull()) // else no icon of our own: the platform shows its default
