@@ -163,6 +163,9 @@ inline constexpr const char *kMainWindowTitle = "";
 inline constexpr const char *kBackgroundPicture = ":/assets/skin.bmp";
 inline constexpr const char *kBackgroundPicture2x = ":/assets/skin@2x.bmp";
 inline constexpr const char *kWindowIcon = ":/assets/icon.ico";
+// The same icon drawn larger, for task bars and switchers of high-density screens.
+inline constexpr std::array<const char *, 2> kWindowIconLarger{":/assets/icons/deskcalc-128.png",
+                                                               ":/assets/icons/deskcalc-256.png"};
 
 // The tables above must agree with each other; checked when the program is built.
 namespace form_check {

@@ -114,9 +114,14 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     KeepUntitled(*this);       // Qt would write the program's name where task lists read a title
     UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    const QImage icon(QString::fromUtf8(kWindowIcon));
+    QIcon icon;
+    for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {
+        const QImage picture(QString::fromUtf8(path));
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
     if (!icon.isNull()) // else no icon of our own: the platform shows its default
-        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        setWindowIcon(icon);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(CentredPlace(screen->geometry())); // the full screen, not the work area
 

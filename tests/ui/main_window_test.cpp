@@ -592,7 +592,9 @@ private slots:
         if (QImage(QStringLiteral(":/assets/icon.ico")).isNull())
             QSKIP("no icon picture in this build: the window has no icon of its own");
         QVERIFY(!window_->windowIcon().isNull());
-        QVERIFY(window_->windowIcon().availableSizes().contains(QSize(64, 64)));
+        const QList<QSize> sizes = window_->windowIcon().availableSizes();
+        for (const QSize size : {QSize(64, 64), QSize(128, 128), QSize(256, 256)})
+            QVERIFY2(sizes.contains(size), qPrintable(QStringLiteral("%1 px").arg(size.width())));
     }
 
     // Run with QT_SCALE_FACTOR=2 (a ctest of its own): the window draws the double-size skin.
