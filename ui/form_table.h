@@ -155,6 +155,8 @@ inline constexpr const char *kClockName = kClockForm.objectName;
 
 // The window's own settings.
 inline constexpr const char *kMainWindowName = "MainWindow";
+// The program's name: what screen readers call the window. It is never drawn.
+inline constexpr const char *kProgramName = "deskcalc";
 inline constexpr int kMainWindowWidth = 283; // outer size and client area are the same: no frame
 inline constexpr int kMainWindowHeight = 485;
 inline constexpr const char *kMainWindowTitle = "";

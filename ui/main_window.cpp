@@ -3,6 +3,7 @@
 
 #include "main_window.h"
 
+#include "accessible_window.h"
 #include "bitmap.h"
 #include "button.h"
 #include "edit_box.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     KeepUntitled(*this);       // Qt would write the program's name where task lists read a title
     UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
+    InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     QIcon icon;
     for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {

@@ -10,6 +10,7 @@
 #include "timer.h"
 #include "trans_label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
@@ -585,6 +586,16 @@ private slots:
         // The client area ends at row 484; the picture's dark last row is never shown.
         QCOMPARE(shot.pixelColor(200, 484), skin.pixelColor(200, 484));
         QCOMPARE(skin.pixelColor(200, 485), QColor(64, 64, 64));
+    }
+
+    // Screen readers see a window named after the program; the name is not a title.
+    void ScreenReadersSeeANamedWindow()
+    {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(window_.data());
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Window);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("deskcalc"));
+        QCOMPARE(window_->windowTitle(), QString());
     }
 
     void IconComesFromTheIconPicture()
