@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "timer.h"
 #include "trans_label.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -409,6 +410,7 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFaceStandIns();
+    InstallTranslations(); // before the window: its keys' names for screen readers
 
     Shell shell(std::move(seams));
     TerminationRequests termination(shell);

@@ -14,8 +14,6 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # window
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-    # the X keyboard extension: a held key gives presses and one release
-    libxcb-xkb-dev
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
     libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
     # fonts: a CJK face for the display and the mode-switch word

@@ -198,7 +198,8 @@ void MainWindow::ApplyKeyRow(Button &key, const ControlRow &row)
     key.SetKind(properties.kind);
     key.SetHorizontalAlign(properties.horizontalAlign);
     key.SetVerticalAlign(properties.verticalAlign);
-    key.setAccessibleName(QString::fromUtf8(properties.accessibleName));
+    // The table's names are marked for translation in the context "Keys".
+    key.setAccessibleName(QCoreApplication::translate("Keys", properties.accessibleName));
     if (!row.tabStop)
         key.setFocusPolicy(Qt::NoFocus); // a left press still gives it the focus
 }
@@ -214,6 +215,9 @@ void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
     label.SetHorizontalAlign(properties.horizontalAlign);
     label.SetVerticalAlign(properties.verticalAlign);
     label.SetWordWrap(properties.wordWrap);
+    if (std::string_view(row.objectName) == kDisplayLabelName) // its name is the entry it shows
+        label.setAccessibleDescription(
+            QCoreApplication::translate("Display", "the entry or the last result"));
 }
 
 void MainWindow::ApplyEntryRow(EditBox &entry)
