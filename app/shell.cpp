@@ -14,6 +14,7 @@
 #include "timer.h"
 #include "trans_label.h"
 #include "window_system.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -400,7 +401,12 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
     WindowSystemStart windowSystem;
     if (!windowSystem.Unreachable().empty())
         return WindowCannotBeCreated(windowSystem.Unreachable());
-    QApplication application(argc, argv);
+    // The program reads no command line: the toolkit is given the program's name alone, so
+    // that none of its own options (-reverse, -platform, -qwindowgeometry, ...) take effect.
+    static char fallbackName[] = "deskcalc";
+    char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int toolkitArgumentCount = 1;
+    QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
     const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
@@ -408,6 +414,7 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFaceStandIns();
+    InstallTranslations(); // before the window: its keys' names for screen readers
 
     Shell shell(std::move(seams));
     TerminationRequests termination(shell);

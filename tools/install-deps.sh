@@ -14,6 +14,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # window, on X11 and natively on Wayland
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
+    # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
+    libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
     # the bold sans the skin generator cuts the key legends from

@@ -105,7 +105,9 @@ QRect FaceOf(const QImage &picture)
 
 Button::Button(QWidget *parent) : QPushButton(DefaultCaption(), parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches a key; of the mouse buttons only the left one gives it the focus, and that
+    // is done in mousePressEvent: Qt's click focus would answer the right and middle ones too.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 bool Button::SetPicture(const QString &resourcePath1x)
@@ -148,6 +150,9 @@ void Button::ReadDoubleSizePicture()
 void Button::SetKind(int kind)
 {
     kind_ = std::clamp(kind, int(ButtonKind::Normal), int(ButtonKind::Default));
+    // The style draws a text key of kind Default with its default-button frame; a picture key
+    // draws its own emphasis (DrawDefaultEmphasis).
+    setDefault(kind_ == int(ButtonKind::Default));
     update();
 }
 
@@ -192,6 +197,13 @@ void Button::paintEvent(QPaintEvent *event)
         DrawDefaultEmphasis(painter);
     if (hasFocus())
         DrawFocusMark(painter);
+}
+
+void Button::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    QPushButton::mousePressEvent(event); // left only: it ignores the other buttons
 }
 
 void Button::mouseDoubleClickEvent(QMouseEvent *event)

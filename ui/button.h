@@ -19,7 +19,8 @@ enum class ButtonKind : int { Normal = 0, Default = 1 };
 // A push button in picture mode when its picture decodes, else a text button reading "按钮".
 // Emits QPushButton's clicked() for a press and release over it (the second press of a double
 // click counts as a press of its own), for Space while focused, and for click() (the window's
-// Enter rule). A press gives it the focus; a release outside gives no click.
+// Enter rule). A left press or Tab gives it the focus, no other mouse button does; a release
+// outside gives no click.
 class Button : public QPushButton
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

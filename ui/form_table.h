@@ -7,6 +7,7 @@
 // program is built. Names are UTF-8 (sources are UTF-8) and reach Qt as objectName; nothing in
 // the program finds a control by an inline name, only through these tables.
 
+#include <QtGlobal>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -91,7 +92,8 @@ inline constexpr auto kLabelForm = std::to_array<LabelRow>({
 // Properties of a key. Every key is of kind Default (1), centred both ways, captioned "按钮"
 // (shown only when its picture does not decode) and has no font of its own. picture names the
 // 1x resource; Button finds the "@2x" sibling itself. accessibleName is what a screen reader
-// says for the key.
+// says for the key, in English; the window gives it the translation of the context "Keys" for
+// the user's language.
 struct KeyRow {
     const char *objectName;
     const char *picture;
@@ -103,24 +105,24 @@ struct KeyRow {
 };
 
 inline constexpr auto kKeyForm = std::to_array<KeyRow>({
-    {"按钮18", ":/assets/keys/button18.bmp", "clear", 1, "按钮", 1, 1},
-    {"按钮17", ":/assets/keys/button17.bmp", "delete", 1, "按钮", 1, 1},
-    {"按钮16", ":/assets/keys/button16.bmp", "divide", 1, "按钮", 1, 1},
-    {"按钮15", ":/assets/keys/button15.bmp", "times", 1, "按钮", 1, 1},
-    {"按钮14", ":/assets/keys/button14.bmp", "minus", 1, "按钮", 1, 1},
-    {"按钮13", ":/assets/keys/button13.bmp", "plus", 1, "按钮", 1, 1},
-    {"按钮12", ":/assets/keys/button12.bmp", "point", 1, "按钮", 1, 1},
-    {"按钮11", ":/assets/keys/button11.bmp", "equals", 1, "按钮", 1, 1},
-    {"按钮10", ":/assets/keys/button10.bmp", "9", 1, "按钮", 1, 1},
-    {"按钮9", ":/assets/keys/button09.bmp", "8", 1, "按钮", 1, 1},
-    {"按钮8", ":/assets/keys/button08.bmp", "7", 1, "按钮", 1, 1},
-    {"按钮7", ":/assets/keys/button07.bmp", "6", 1, "按钮", 1, 1},
-    {"按钮6", ":/assets/keys/button06.bmp", "5", 1, "按钮", 1, 1},
-    {"按钮5", ":/assets/keys/button05.bmp", "4", 1, "按钮", 1, 1},
-    {"按钮4", ":/assets/keys/button04.bmp", "3", 1, "按钮", 1, 1},
-    {"按钮3", ":/assets/keys/button03.bmp", "2", 1, "按钮", 1, 1},
-    {"按钮2", ":/assets/keys/button02.bmp", "1", 1, "按钮", 1, 1},
-    {"按钮1", ":/assets/keys/button01.bmp", "0", 1, "按钮", 1, 1},
+    {"按钮18", ":/assets/keys/button18.bmp", QT_TRANSLATE_NOOP("Keys", "clear"), 1, "按钮", 1, 1},
+    {"按钮17", ":/assets/keys/button17.bmp", QT_TRANSLATE_NOOP("Keys", "delete"), 1, "按钮", 1, 1},
+    {"按钮16", ":/assets/keys/button16.bmp", QT_TRANSLATE_NOOP("Keys", "divide"), 1, "按钮", 1, 1},
+    {"按钮15", ":/assets/keys/button15.bmp", QT_TRANSLATE_NOOP("Keys", "times"), 1, "按钮", 1, 1},
+    {"按钮14", ":/assets/keys/button14.bmp", QT_TRANSLATE_NOOP("Keys", "minus"), 1, "按钮", 1, 1},
+    {"按钮13", ":/assets/keys/button13.bmp", QT_TRANSLATE_NOOP("Keys", "plus"), 1, "按钮", 1, 1},
+    {"按钮12", ":/assets/keys/button12.bmp", QT_TRANSLATE_NOOP("Keys", "point"), 1, "按钮", 1, 1},
+    {"按钮11", ":/assets/keys/button11.bmp", QT_TRANSLATE_NOOP("Keys", "equals"), 1, "按钮", 1, 1},
+    {"按钮10", ":/assets/keys/button10.bmp", QT_TRANSLATE_NOOP("Keys", "9"), 1, "按钮", 1, 1},
+    {"按钮9", ":/assets/keys/button09.bmp", QT_TRANSLATE_NOOP("Keys", "8"), 1, "按钮", 1, 1},
+    {"按钮8", ":/assets/keys/button08.bmp", QT_TRANSLATE_NOOP("Keys", "7"), 1, "按钮", 1, 1},
+    {"按钮7", ":/assets/keys/button07.bmp", QT_TRANSLATE_NOOP("Keys", "6"), 1, "按钮", 1, 1},
+    {"按钮6", ":/assets/keys/button06.bmp", QT_TRANSLATE_NOOP("Keys", "5"), 1, "按钮", 1, 1},
+    {"按钮5", ":/assets/keys/button05.bmp", QT_TRANSLATE_NOOP("Keys", "4"), 1, "按钮", 1, 1},
+    {"按钮4", ":/assets/keys/button04.bmp", QT_TRANSLATE_NOOP("Keys", "3"), 1, "按钮", 1, 1},
+    {"按钮3", ":/assets/keys/button03.bmp", QT_TRANSLATE_NOOP("Keys", "2"), 1, "按钮", 1, 1},
+    {"按钮2", ":/assets/keys/button02.bmp", QT_TRANSLATE_NOOP("Keys", "1"), 1, "按钮", 1, 1},
+    {"按钮1", ":/assets/keys/button01.bmp", QT_TRANSLATE_NOOP("Keys", "0"), 1, "按钮", 1, 1},
 });
 
 // Properties of the hidden edit box that holds the entry text. It is never shown, so its looks
@@ -155,6 +157,8 @@ inline constexpr const char *kClockName = kClockForm.objectName;
 
 // The window's own settings.
 inline constexpr const char *kMainWindowName = "MainWindow";
+// The program's name: what screen readers call the window. It is never drawn.
+inline constexpr const char *kProgramName = "deskcalc";
 inline constexpr int kMainWindowWidth = 283; // outer size and client area are the same: no frame
 inline constexpr int kMainWindowHeight = 485;
 inline constexpr const char *kMainWindowTitle = "";
@@ -163,6 +167,9 @@ inline constexpr const char *kMainWindowTitle = "";
 inline constexpr const char *kBackgroundPicture = ":/assets/skin.bmp";
 inline constexpr const char *kBackgroundPicture2x = ":/assets/skin@2x.bmp";
 inline constexpr const char *kWindowIcon = ":/assets/icon.ico";
+// The same icon drawn larger, for task bars and switchers of high-density screens.
+inline constexpr std::array<const char *, 2> kWindowIconLarger{":/assets/icons/deskcalc-128.png",
+                                                               ":/assets/icons/deskcalc-256.png"};
 
 // The tables above must agree with each other; checked when the program is built.
 namespace form_check {

@@ -3,6 +3,7 @@
 
 #include "main_window.h"
 
+#include "accessible_window.h"
 #include "bitmap.h"
 #include "button.h"
 #include "edit_box.h"
@@ -10,6 +11,7 @@
 #include "gbk.h"
 #include "timer.h"
 #include "trans_label.h"
+#include "x11_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,10 +112,18 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+    KeepUntitled(*this);       // Qt would write the program's name where task lists read a title
+    UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
+    InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    const QImage icon(QString::fromUtf8(kWindowIcon));
+    QIcon icon;
+    for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {
+        const QImage picture(QString::fromUtf8(path));
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
     if (!icon.isNull()) // else no icon of our own: the platform shows its default
-        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        setWindowIcon(icon);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(CentredPlace(screen->geometry())); // the full screen, not the work area
 
@@ -188,9 +198,10 @@ void MainWindow::ApplyKeyRow(Button &key, const ControlRow &row)
     key.SetKind(properties.kind);
     key.SetHorizontalAlign(properties.horizontalAlign);
     key.SetVerticalAlign(properties.verticalAlign);
-    key.setAccessibleName(QString::fromUtf8(properties.accessibleName));
+    // The table's names are marked for translation in the context "Keys".
+    key.setAccessibleName(QCoreApplication::translate("Keys", properties.accessibleName));
     if (!row.tabStop)
-        key.setFocusPolicy(Qt::ClickFocus);
+        key.setFocusPolicy(Qt::NoFocus); // a left press still gives it the focus
 }
 
 void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
@@ -204,6 +215,9 @@ void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
     label.SetHorizontalAlign(properties.horizontalAlign);
     label.SetVerticalAlign(properties.verticalAlign);
     label.SetWordWrap(properties.wordWrap);
+    if (std::string_view(row.objectName) == kDisplayLabelName) // its name is the entry it shows
+        label.setAccessibleDescription(
+            QCoreApplication::translate("Display", "the entry or the last result"));
 }
 
 void MainWindow::ApplyEntryRow(EditBox &entry)

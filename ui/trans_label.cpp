@@ -7,7 +7,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -55,6 +58,28 @@ EffectOffsets OffsetsOf(int effect)
     default:
         return {{0, 0}, {0, 0}, kBlack};
     }
+}
+
+// A bold request on a face without a bold face of its own: the stand-in for "微软雅黑" has
+// none. The font system's synthetic bold widens strokes by a fixed amount of device pixels, so
+// that bold fades as the screen's density grows; the label draws its own instead, with strokes
+// widened by this share of the em in logical pixels, so that bold looks alike at every density.
+constexpr qreal kSyntheticBoldShare = 1.0 / 16.0;
+constexpr int kFirstBoldWeight = 600;
+
+// True when the face the font system chose for `font` has a bold (or heavier) face of its own.
+bool HasOwnBoldFace(const QFont &font)
+{
+    static QHash<QString, bool> known;
+    const QString family = QFontInfo(font).family();
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return *found;
+    bool bold = false;
+    for (const QString &style : QFontDatabase::styles(family))
+        bold = bold || QFontDatabase::weight(family, style) >= kFirstBoldWeight;
+    known.insert(family, bold);
+    return bold;
 }
 
 // Screen readers see a label as static text named by its caption.
@@ -209,7 +234,8 @@ QFont TransLabel::ChooseFont() const
     return font_ ? MakeFont(*font_) : QGuiApplication::font();
 }
 
-void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour) const
+void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour,
+                             qreal emboldening) const
 {
     // Mnemonics: "&" underlines the next character, "&&" draws one. Not clipped to the layout
     // rectangle: only the widget's edges cut the text. Trailing spaces count in the alignment
@@ -223,7 +249,12 @@ void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QCol
     else
         flags |= Qt::TextSingleLine | kVertical[verticalAlign_];
     painter.setPen(colour);
-    painter.drawText(rect().translated(offset), flags, caption_);
+    const QRectF place = QRectF(rect()).translated(offset);
+    painter.drawText(place, flags, caption_);
+    // Synthetic bold: more copies, one device pixel apart, up to the widening in logical pixels.
+    const qreal step = 1.0 / std::max(1.0, painter.device()->devicePixelRatioF());
+    for (qreal shift = step; emboldening > 0 && shift < emboldening + step; shift += step)
+        painter.drawText(place.translated(std::min(shift, emboldening), 0), flags, caption_);
 }
 
 void TransLabel::paintEvent(QPaintEvent *)
@@ -232,11 +263,17 @@ void TransLabel::paintEvent(QPaintEvent *)
     if (caption_.isEmpty())
         return;
     QPainter painter(this);
-    painter.setFont(ChooseFont());
+    QFont font = ChooseFont();
+    qreal emboldening = 0;
+    if (font.weight() >= kFirstBoldWeight && !HasOwnBoldFace(font)) {
+        emboldening = QFontInfo(font).pixelSize() * kSyntheticBoldShare;
+        font.setWeight(QFont::Normal); // the font system's own synthetic bold stays off
+    }
+    painter.setFont(font);
     const EffectOffsets offsets = OffsetsOf(effect_);
     if (effect_ != Plain)
-        DrawCaption(painter, offsets.copy, ColourFromValue(offsets.copyColour));
-    DrawCaption(painter, offsets.text, ColourFromValue(textColour_));
+        DrawCaption(painter, offsets.copy, ColourFromValue(offsets.copyColour), emboldening);
+    DrawCaption(painter, offsets.text, ColourFromValue(textColour_), emboldening);
 }
 
 void TransLabel::keyPressEvent(QKeyEvent *event)

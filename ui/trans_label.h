@@ -92,7 +92,9 @@ private:
     void RefreshLabelArea();
     void AnnounceCaption();
     QFont ChooseFont() const;
-    void DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour) const;
+    // emboldening: the synthetic bold's widening in logical pixels, 0 for none.
+    void DrawCaption(QPainter &painter, const QPoint &offset, const QColor &colour,
+                     qreal emboldening) const;
 
     QString caption_;
     quint32 textColour_ = 0x00000000;

@@ -57,6 +57,27 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
+    // The toolkit's own options are arguments like any other: ignored. A platform that does
+    // not exist would end the program at once if the toolkit read it.
+    void ToolkitOptionsOnTheCommandLineAreIgnored()
+    {
+        QProcess program;
+        program.setProcessEnvironment(OffscreenEnvironment());
+        program.start(QStringLiteral(DESKCALC_BINARY),
+                      {QStringLiteral("-platform"), QStringLiteral("no-such-platform"),
+                       QStringLiteral("-reverse"), QStringLiteral("-qwindowgeometry"),
+                       QStringLiteral("400x300+10+10"), QStringLiteral("-qwindowtitle"),
+                       QStringLiteral("Hello")});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CatchesTermination(program.processId()) || program.state() != QProcess::Running, 20000);
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     // No window system to show the window on: the fatal path for a window that cannot be
     // created, its text on standard error and one line with the cause, never Qt's abort.
     void WithoutAWindowSystemTheWindowCannotBeCreated_data()

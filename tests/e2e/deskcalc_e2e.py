@@ -69,7 +69,7 @@ CLICK_RUNS = [
     ("1/3=", ["1", "1", "3", "0.3333333333333"]),
 ]
 
-DEADLINE_SECONDS = 150  # the whole run; ctest's own limit is above it
+DEADLINE_SECONDS = 200  # the whole run; ctest's own limit is above it
 
 
 class Failed(Exception):
@@ -170,9 +170,12 @@ class Desktop:
             os.close(fd)
         return data.decode().strip()
 
-    def launch(self, program, name):
+    def launch(self, program, name, args=(), lang="C.UTF-8", extra_env=None):
         log = open(os.path.join(self.workdir, f"{name}.log"), "w")
-        process = subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
+        env = {k: v for k, v in self.env.items()
+               if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+        env.update(LANG=lang, **(extra_env or {}))
+        process = subprocess.Popen([program, *args], env=env, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=subprocess.STDOUT)
         self.programs.append(process)
         return process
@@ -201,11 +204,13 @@ def _stop(process):
 
 
 class Window:
-    """The program's top-level window as the X server sees it."""
+    """The program's top-level window as the X server sees it, at `scale` device pixels per
+    pixel: places given to it are in the window's own pixels."""
 
-    def __init__(self, desktop, process):
+    def __init__(self, desktop, process, scale=1):
         self.desktop = desktop
         self.process = process
+        self.scale = scale
         found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                      "--pid", str(process.pid)], timeout=30, check=False)
         ids = found.stdout.split()
@@ -229,9 +234,13 @@ class Window:
             return out.split("=", 1)[1].strip()
         return None  # "not found"
 
+    def place(self):
+        width, height = WINDOW_SIZE[0] * self.scale, WINDOW_SIZE[1] * self.scale
+        return (SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2
+
     def point(self, x, y):
-        left, top = WINDOW_PLACE
-        return left + x, top + y
+        left, top = self.place()
+        return left + x * self.scale, top + y * self.scale
 
     def click(self, x, y):
         sx, sy = self.point(x, y)
@@ -249,6 +258,21 @@ class Window:
 
     def key(self, name):
         run(["xdotool", "key", "--clearmodifiers", name])
+
+    def hold(self, name, seconds):
+        run(["xdotool", "keydown", name, "sleep", str(seconds), "keyup", name])
+
+    def press_with(self, button, face):
+        """A press and release of a mouse button other than the left one on a key."""
+        left, top, width, height = KEYS[face][1]
+        sx, sy = self.point(left + width // 2, top + height // 2)
+        run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", str(button)])
+
+    def untitled(self, report, when):
+        for name in ("WM_NAME", "_NET_WM_NAME"):
+            value = self.property(name)
+            report.check(value in (None, "", '""'), f"{name} is empty or absent {when}",
+                         f"xprop: {value if value is not None else 'not set'}")
 
     def focus(self):
         run(["xdotool", "windowfocus", "--sync", self.id], check=False)
@@ -373,6 +397,34 @@ def read_pixels(path, points):
     return result
 
 
+def read_region(path, box):
+    """Grey levels of a rectangle (left, top, width, height) of the screenshot, row by row."""
+    left, top, width, height = box
+    raw = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}",
+                          "-colorspace", "Gray", "-depth", "8", "gray:-"], capture_output=True,
+                         timeout=30, check=True, stdin=subprocess.DEVNULL).stdout
+    return [raw[y * width:(y + 1) * width] for y in range(height)]
+
+
+def strokes(path, window):
+    """The display line's dark strokes in the screenshot: their mean width across, in the
+    window's own pixels, and how many device pixels are dark."""
+    left, top = window.point(*DISPLAY_RECT[:2])
+    box = (left, top, DISPLAY_RECT[2] * window.scale, DISPLAY_RECT[3] * window.scale)
+    runs, dark = [], 0
+    for row in read_region(path, box):
+        length = 0
+        for level in list(row) + [255]:
+            if level < 110:
+                length += 1
+                dark += 1
+            elif length:
+                runs.append(length)
+                length = 0
+    width = sum(runs) / len(runs) / window.scale if runs else 0.0
+    return width, dark
+
+
 def first_session(desktop, program, report, artifacts):
     """Geometry, hints, names, clicks, keys, drags, pixels, and EXIT."""
     process = desktop.launch(program, "first")
@@ -383,15 +435,8 @@ def first_session(desktop, program, report, artifacts):
     report.check(geometry == WINDOW_PLACE + WINDOW_SIZE,
                  "the window is 283x485 at the centred place (818, 297)",
                  f"xwininfo: {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]})")
-    value = window.property("WM_NAME")
-    report.check(value in (None, "", '""'), "WM_NAME is empty (no title)",
-                 f"xprop: {value if value is not None else 'not set'}")
-    # Qt's X11 backend never leaves _NET_WM_NAME empty: for a window without a title it writes
-    # the application's name, which is what task lists and window switchers show.
-    value = window.property("_NET_WM_NAME")
-    report.check(value in (None, "", '""', '"deskcalc"'),
-                 "_NET_WM_NAME holds no title, at most the application's name",
-                 f"xprop: {value if value is not None else 'not set'}")
+    # Task lists and switchers show _NET_WM_NAME, else WM_NAME: neither may hold a name.
+    window.untitled(report, "after start-up")
     hints = window.property("_MOTIF_WM_HINTS")
     words = [int(w, 16) for w in hints.split(",")] if hints else []
     report.check(len(words) >= 3 and words[0] & 0x2 and words[2] == 0,
@@ -399,9 +444,10 @@ def first_session(desktop, program, report, artifacts):
     wm_class = window.property("WM_CLASS")
     report.check(wm_class is not None and '"deskcalc"' in wm_class.split(", ")[-1],
                  "WM_CLASS names the desktop entry deskcalc", f"xprop: {wm_class}")
-    icon = run(["xprop", "-id", window.id, "-notype", "_NET_WM_ICON"]).stdout
+    icon = run(["xprop", "-len", "1000000", "-id", window.id, "-notype", "_NET_WM_ICON"]).stdout
     sizes = [line.strip().rstrip(":") for line in icon.splitlines() if "Icon (" in line]
-    report.check(bool(sizes), "the window carries an icon (_NET_WM_ICON)",
+    report.check(all(f"Icon ({n} x {n})" in icon for n in (64, 128, 256)),
+                 "the window icon holds 64, 128 and 256 pixel pictures (_NET_WM_ICON)",
                  ", ".join(sizes) or "none")
 
     reader = ScreenReader(process.pid, report)
@@ -409,6 +455,10 @@ def first_session(desktop, program, report, artifacts):
     expected_names = sorted(name for name, _ in KEYS.values())
     report.check(sorted(reader.keys) == expected_names,
                  "AT-SPI lists the eighteen keys by name", " ".join(sorted(reader.keys)))
+    role = reader.window.get_role_name() if reader.window else None
+    name = reader.window.get_name() if reader.window else None
+    report.check(role == "frame" and name == "deskcalc",
+                 "AT-SPI shows the window as a frame named deskcalc", f"{role} {name!r}")
     for face, (name, (left, top, width, height)) in KEYS.items():
         if name in reader.keys:
             box = reader.extents(reader.keys[name])
@@ -426,6 +476,16 @@ def first_session(desktop, program, report, artifacts):
         for face, expected in zip(faces, shown):
             window.click_key(face)
             expect_display(reader, report, expected, f"click {face!r} in {faces!r}")
+
+    # The result drawn bold; the 2x session compares its strokes with these.
+    for face, expected in zip("C7+6=", ["", "7", "7", "6", "13"]):
+        window.click_key(face)
+        expect_display(reader, report, expected, f"click {face!r} in 'C7+6='")
+    bold = os.path.join(artifacts, "e2e-13-1x.png")
+    window.screenshot(bold)
+    strokes_1x = strokes(bold, window)
+    report.check(strokes_1x[1] > 0, "7 + 6 = draws 13 on the display at 1x",
+                 f"stroke {strokes_1x[0]:.2f} px, {strokes_1x[1]} dark pixels, screenshot {bold}")
 
     # The skin: a picture of the whole screen after the clicks.
     shot = os.path.join(artifacts, "e2e-screen.png")
@@ -493,26 +553,81 @@ def first_session(desktop, program, report, artifacts):
                      f"xwininfo: {window.geometry()}")
         expect_display(reader, report, before, f"a drag on {what} leaves the display as it was")
 
+    window.untitled(report, "after the window was worked")
+
     # EXIT ends the program with status 0.
     left, top, width, height = EXIT_RECT
     window.click(left + width // 2, top + height // 2)
     status = window.wait_exit(10)
     report.check(status == 0, "a click on EXIT ends the program with status 0",
                  f"status {status}")
+    return strokes_1x
 
 
-def second_session(desktop, program, report):
-    """Start-up focus, a key pressed by the screen reader, Enter on the label, Shift+Tab and
-    Tab from the label, and Esc."""
-    process = desktop.launch(program, "second")
+# Toolkit options on the command line: the program reads no command line, so none may act.
+TOOLKIT_OPTIONS = ["-reverse", "-qwindowgeometry", "400x300+10+10", "-qwindowtitle", "Hello"]
+
+# Names a screen reader announces under a Simplified Chinese locale.
+CHINESE_NAMES = {"+": "加", "=": "等于", "C": "清除"}
+
+
+class BusyMachine:
+    """Two busy loops, each ended by `timeout` after `seconds` at the latest."""
+
+    def __init__(self, seconds):
+        self.loops = [subprocess.Popen(["timeout", str(seconds), "sh", "-c", "while :; do :; done"],
+                                       stdin=subprocess.DEVNULL) for _ in range(2)]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for loop in self.loops:
+            _stop(loop)
+
+
+def second_session(desktop, program, report, artifacts):
+    """Toolkit options and a Chinese locale; right and middle presses, start-up focus, a key
+    pressed by the screen reader, Enter on the label, Shift+Tab and Tab from the label, held
+    Space and Enter on a busy machine, and Esc."""
+    process = desktop.launch(program, "second", TOOLKIT_OPTIONS, lang="zh_CN.UTF-8")
     window = Window(desktop, process)
+    geometry = window.geometry()
+    report.check(geometry == WINDOW_PLACE + WINDOW_SIZE,
+                 f"with {' '.join(TOOLKIT_OPTIONS)} the window is still 283x485 at (818, 297)",
+                 f"xwininfo: {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]})")
+    window.untitled(report, "with -qwindowtitle Hello on the command line")
     window.focus()
     reader = ScreenReader(process.pid, report)
     wait_for(lambda: len(reader.collect()) >= 18 and reader.display, 10, 0.2)
     report.require(reader.display is not None and "7" in reader.keys,
                    "AT-SPI shows the display line and the keys again")
+    for face, name in CHINESE_NAMES.items():
+        report.check(name in reader.keys, f"under zh_CN the {face} key is named {name!r}",
+                     " ".join(sorted(reader.keys)))
+
+    # Only the left button gives a key the focus: after a right and a middle press on 5,
+    # Enter still presses the clear key.
+    for button, what in ((3, "right"), (2, "middle")):
+        window.press_with(button, "5")
+        time.sleep(0.1)
+        report.check(reader.focused_keys() == [], f"a {what} press on 5 leaves the focus off it",
+                     ", ".join(reader.focused_keys()))
+    window.key("Return")
+    time.sleep(0.2)
+    expect_display(reader, report, "", "Enter after those presses clears, it does not type 5")
+
     report.check(reader.press("7"), "AT-SPI offers a press action on the key named '7'")
     expect_display(reader, report, "7", "a key pressed through AT-SPI computes: display 7")
+    # -reverse would mirror the display line: its text must still end at the right edge.
+    shot = os.path.join(artifacts, "e2e-options.png")
+    window.screenshot(shot)
+    columns = [x for row in read_region(shot, (window.point(*DISPLAY_RECT[:2]) +
+                                                DISPLAY_RECT[2:]))
+               for x, level in enumerate(row) if level < 110]
+    report.check(bool(columns) and min(columns) > DISPLAY_RECT[2] // 2,
+                 "with -reverse the display's text still sits at the right edge",
+                 f"dark columns {min(columns, default=None)}..{max(columns, default=None)}")
     report.check(reader.focused_keys() == [], "pressing through AT-SPI leaves the focus off the keys",
                  ", ".join(reader.focused_keys()))
     window.key("Return")
@@ -525,9 +640,51 @@ def second_session(desktop, program, report):
     now = wait_for(lambda: (lambda f: f if f == ["0"] else None)(reader.focused_keys()), 2)
     report.check(now == ["0"], "Tab from the display moves the focus to the 0 key",
                  f"focused: {reader.focused_keys()}")
+
+    # Held keys on a busy machine: Space held on the focused 8 is one click; Enter held
+    # repeats. The busy loops end by themselves after a few seconds in any case.
+    window.click_key("8")
+    expect_display(reader, report, "8", "click '8' gives it the focus")
+    with BusyMachine(8):
+        window.hold("space", 1.2)
+        time.sleep(0.5)
+        expect_display(reader, report, "88", "Space held 1.2 s on a busy machine clicks 8 once")
+        window.hold("Return", 1.2)
+        time.sleep(0.5)
+    held = wait_for(lambda: (lambda t: t if len(t) >= 5 else None)(reader.display_text()), 3)
+    held = held or reader.display_text()
+    report.check(len(held) >= 5 and set(held) == {"8"},
+                 "Enter held 1.2 s on the focused 8 repeats it", f"display reads {held!r}")
     window.key("Escape")
     status = window.wait_exit(10)
     report.check(status == 0, "Esc ends the program with status 0", f"status {status}")
+
+
+def double_density_session(desktop, program, report, artifacts, strokes_1x):
+    """At two device pixels per pixel the result is as bold as at one."""
+    process = desktop.launch(program, "double", extra_env={"QT_SCALE_FACTOR": "2"})
+    window = Window(desktop, process, scale=2)
+    geometry = window.geometry()
+    report.check(geometry[2:] == (566, 970), "at QT_SCALE_FACTOR=2 the window is 566x970",
+                 f"xwininfo: {geometry[2]}x{geometry[3]}")
+    window.focus()
+    for face in "7+6=":
+        window.click_key(face)
+        time.sleep(0.2)
+    shot = os.path.join(artifacts, "e2e-13-2x.png")
+    time.sleep(0.5)
+    window.screenshot(shot)
+    width, dark = strokes(shot, window)
+    report.check(dark > 0, "7 + 6 = draws 13 on the display at 2x",
+                 f"{dark} dark pixels, screenshot {shot}")
+    if strokes_1x and strokes_1x[0] > 0:
+        share = width / strokes_1x[0]
+        report.check(0.9 <= share <= 1.12, "the bold strokes of 13 are as wide at 2x as at 1x",
+                     f"{width:.2f} px at 2x, {strokes_1x[0]:.2f} px at 1x (in window pixels)")
+    window.key("Escape")
+    status = window.wait_exit(10)
+    report.check(status == 0, "Esc ends the double-density program with status 0",
+                 f"status {status}")
 
 
 def main():
@@ -568,8 +725,12 @@ def main():
     desktop = Desktop(workdir)
     try:
         desktop.start()
-        for session in (lambda: first_session(desktop, args.program, report, artifacts),
-                        lambda: second_session(desktop, args.program, report)):
+        strokes_1x = []
+        for session in (lambda: strokes_1x.extend(
+                            first_session(desktop, args.program, report, artifacts) or []),
+                        lambda: second_session(desktop, args.program, report, artifacts),
+                        lambda: double_density_session(desktop, args.program, report, artifacts,
+                                                       strokes_1x)):
             try:
                 session()
             except Failed as failure:
@@ -582,7 +743,7 @@ def main():
     finally:
         signal.alarm(0)
         desktop.stop()
-        for name in ("first", "second"):
+        for name in ("first", "second", "double"):
             log = os.path.join(workdir, f"{name}.log")
             if report.failures and os.path.exists(log) and os.path.getsize(log):
                 print(f"--- output of the {name} program run:")

@@ -146,6 +146,9 @@ private slots:
     void DoubleClickGivesTwoClicks();
     void SpaceOnTheFocusedKeyClicks();
     void KeyWithoutPictureStillClicks();
+    void OnlyTheLeftButtonGivesTheFocus_data();
+    void OnlyTheLeftButtonGivesTheFocus();
+    void TextKeyOfKindDefaultHasTheDefaultFrame();
     void PressedKeySinksAndDarkens();
     void FocusMarkIsInsideTheFace();
     void DefaultEmphasisStaysOnTheRim();
@@ -176,7 +179,7 @@ void ButtonTest::NewKeyIsATextButtonReadingItsKindsName()
     QCOMPARE(key.text(), QStringLiteral("按钮"));
     QVERIFY(!key.HasPicture());
     QCOMPARE(key.Kind(), int(ButtonKind::Normal));
-    QCOMPARE(key.focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(key.focusPolicy(), Qt::TabFocus); // the left press gives the focus itself
 }
 
 void ButtonTest::PictureFillsTheKeyCentredWithItsOverhangCut()
@@ -330,6 +333,47 @@ void ButtonTest::KeyWithoutPictureStillClicks()
     QTest::mouseClick(stage.key, Qt::LeftButton);
     QTest::keyClick(stage.key, Qt::Key_Space);
     QCOMPARE(clicked.count(), 2);
+}
+
+void ButtonTest::OnlyTheLeftButtonGivesTheFocus_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void ButtonTest::OnlyTheLeftButtonGivesTheFocus()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, focused);
+    Stage stage;
+    QVERIFY(stage.key->SetPicture(picturePath_));
+    QVERIFY(stage.ShowActive());
+    stage.skin.setFocus();
+    QSignalSpy clicked(stage.key, &QAbstractButton::clicked);
+    // Through the window, as the platform delivers a press: Qt's own focus rules apply there.
+    const QPoint inside = kKeyRect.topLeft() + QPoint(30, 50);
+    QTest::mousePress(stage.skin.windowHandle(), button, {}, inside);
+    QCOMPARE(stage.key->hasFocus(), focused);
+    QTest::mouseRelease(stage.skin.windowHandle(), button, {}, inside);
+    QCOMPARE(stage.key->hasFocus(), focused);
+    QCOMPARE(clicked.count(), focused ? 1 : 0);
+}
+
+void ButtonTest::TextKeyOfKindDefaultHasTheDefaultFrame()
+{
+    // Two keys without a picture, alike but for their kind: the style frames them differently.
+    QImage looks[2];
+    for (int kind : {0, 1}) {
+        Button key;
+        key.resize(kKeyRect.size());
+        key.SetKind(kind);
+        QCOMPARE(key.isDefault(), kind == int(ButtonKind::Default));
+        looks[kind] = key.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QVERIFY2(!Difference(looks[0], looks[1]).isEmpty(), "the default frame is drawn");
 }
 
 void ButtonTest::PressedKeySinksAndDarkens()

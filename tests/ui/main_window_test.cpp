@@ -10,6 +10,7 @@
 #include "timer.h"
 #include "trans_label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
@@ -587,12 +588,24 @@ private slots:
         QCOMPARE(skin.pixelColor(200, 485), QColor(64, 64, 64));
     }
 
+    // Screen readers see a window named after the program; the name is not a title.
+    void ScreenReadersSeeANamedWindow()
+    {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(window_.data());
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Window);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("deskcalc"));
+        QCOMPARE(window_->windowTitle(), QString());
+    }
+
     void IconComesFromTheIconPicture()
     {
         if (QImage(QStringLiteral(":/assets/icon.ico")).isNull())
             QSKIP("no icon picture in this build: the window has no icon of its own");
         QVERIFY(!window_->windowIcon().isNull());
-        QVERIFY(window_->windowIcon().availableSizes().contains(QSize(64, 64)));
+        const QList<QSize> sizes = window_->windowIcon().availableSizes();
+        for (const QSize size : {QSize(64, 64), QSize(128, 128), QSize(256, 256)})
+            QVERIFY2(sizes.contains(size), qPrintable(QStringLiteral("%1 px").arg(size.width())));
     }
 
     // Run with QT_SCALE_FACTOR=2 (a ctest of its own): the window draws the double-size skin.

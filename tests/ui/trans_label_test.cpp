@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -119,6 +120,7 @@ private slots:
     void FontSizeEdit();
     void FontBoldEdit_data();
     void FontBoldEdit();
+    void BoldLooksAlikeAtEveryDensity();
     void FontFaceEdit_data();
     void FontFaceEdit();
     void FontEditChangesOnlyItsField();
@@ -518,6 +520,37 @@ void TransLabelTest::FontBoldEdit()
     label.SetLabelFont(FontDescription{QStringLiteral("微软雅黑"), -24, 400});
     label.SetFontBold(bold);
     QCOMPARE(label.LabelFont()->weight, weight);
+}
+
+// The display's bold must look bold on every screen: the ink of a bold "13" against the ink of
+// a regular one, read from pixels drawn at 1x, 1.5x and 2x, stays the same share above 1.
+void TransLabelTest::BoldLooksAlikeAtEveryDensity()
+{
+    std::vector<double> gains;
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        double ink[2] = {};
+        for (const bool bold : {false, true}) {
+            Stage stage;
+            MakeDisplay(*stage.label);
+            stage.label->SetCaption(QStringLiteral("13"));
+            stage.label->SetFontBold(bold);
+            QImage image((QSizeF(stage.skin.size()) * ratio).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            stage.skin.render(&image);
+            // Darkness summed over the label's pixels, in logical pixels' worth.
+            const QRect area(kDisplayRect.topLeft() * ratio, kDisplayRect.size() * ratio);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink[bold] += std::max(0, qGray(kSkin) - qGray(image.pixel(x, y))) / 255.0;
+            ink[bold] /= ratio * ratio;
+        }
+        QVERIFY(ink[0] > 0);
+        gains.push_back(ink[1] / ink[0]);
+        qInfo("density %.1f: bold has %.2f times the ink of regular", ratio, gains.back());
+    }
+    const auto [least, most] = std::minmax_element(gains.begin(), gains.end());
+    QVERIFY2(*least >= 1.4, "bold is visibly heavier at every density");
+    QVERIFY2(*most / *least <= 1.08, "and equally heavy at every density");
 }
 
 void TransLabelTest::FontFaceEdit_data()
