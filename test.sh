@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 # Installs what is missing, builds, and runs every test: the debug build first, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display and no input.
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then the engine cross-built for
+# arm64, armhf and i386 under qemu. Needs no display and no input.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,3 +13,4 @@ tools/check-format.sh
 reuse lint --quiet || { reuse lint | tail -n 20 >&2; exit 1; }
 cmake --workflow --preset dev
 cmake --workflow --preset asan
+tools/cross-check.sh

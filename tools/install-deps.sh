@@ -12,6 +12,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     # engine tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user # cross
     # window
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     # fonts: a CJK face for the display and the mode-switch word
