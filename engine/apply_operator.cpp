@@ -3,9 +3,12 @@
 
 #include "apply_operator.h"
 
+#include "double_bits.h"
 #include "text.h"
+#include "uint128.h"
 
 #include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +25,7 @@ namespace deskcalc {
 namespace {
 
 using Bits = std::uint64_t;
-__extension__ typedef unsigned __int128 Wide; // GCC and Clang on 64-bit targets
 
-constexpr Bits kSignBit = Bits{1} << 63;
-constexpr Bits kExponentField = Bits{0x7FF} << 52;
-constexpr Bits kFractionField = (Bits{1} << 52) - 1;
-constexpr Bits kQuietBit = Bits{1} << 51;
-constexpr Bits kHiddenBit = Bits{1} << 52;
-constexpr Bits kInfinity = kExponentField;
 // The x87 "real indefinite" stored to a double: what every invalid operation gives.
 constexpr Bits kIndefinite = 0xFFF8000000000000;
 
@@ -46,7 +42,7 @@ bool IsNaN(Bits x)
 
 bool IsInfinity(Bits x)
 {
-    return (x & ~kSignBit) == kInfinity;
+    return (x & ~kSignBit) == kInfinityBits;
 }
 
 bool IsZero(Bits x)
@@ -61,14 +57,13 @@ struct Finite {
     int exponent;
 };
 
+// Requires a finite non-zero double.
 Finite Unpack(Bits x)
 {
-    const int field = static_cast<int>((x & kExponentField) >> 52);
-    const Bits fraction = x & kFractionField;
-    if (field != 0)
-        return {fraction | kHiddenBit, field - 1075};
-    const int shift = std::countl_zero(fraction) - 11; // moves the top bit to bit 52
-    return {fraction << shift, -1074 - shift};
+    assert(!IsZero(x));
+    const Magnitude magnitude = FiniteMagnitude(x);
+    const int shift = std::countl_zero(magnitude.significand) - 11; // moves the top bit to bit 52
+    return {magnitude.significand << shift, magnitude.exponent - shift};
 }
 
 // Rounds significand * 2^exponent to a double, nearest with ties to even, with overflow to
@@ -76,28 +71,29 @@ Finite Unpack(Bits x)
 // significand has its top bit at bit 63.
 Bits StoreToDouble(Bits sign, Bits significand, int exponent)
 {
+    assert(significand >> 63 == 1);
     const int top = exponent + 63; // power of two of the leading bit
     if (top > 1023)
-        return sign | kInfinity;
+        return sign | kInfinityBits;
     // Bits dropped below the double's last place: 11 for normal results, more for subnormal
     // ones, whose last place is 2^-1074 whatever the exponent.
     const int drop = top >= -1022 ? 11 : -1074 - exponent;
     if (drop > 64)
         return sign; // below half the smallest subnormal
-    const Wide whole = significand;
-    Wide kept = whole >> drop;
-    const Wide rest = whole & ((Wide{1} << drop) - 1);
-    const Wide half = Wide{1} << (drop - 1);
+    const UInt128 whole = significand;
+    UInt128 kept = whole >> drop;
+    const UInt128 rest = whole & ((UInt128{1} << drop) - 1);
+    const UInt128 half = UInt128{1} << (drop - 1);
     if (rest > half || (rest == half && (kept & 1) != 0))
         ++kept;
     if (drop != 11) // subnormal; a carry into bit 52 makes the smallest normal by itself
         return sign | static_cast<Bits>(kept);
     int field = top + 1023;
-    if (kept == (Wide{1} << 53)) {
+    if (kept == (UInt128{1} << 53)) {
         kept >>= 1;
         ++field;
         if (field > 2046)
-            return sign | kInfinity;
+            return sign | kInfinityBits;
     }
     return sign | (Bits{static_cast<unsigned>(field)} << 52) |
            (static_cast<Bits>(kept) & kFractionField);
@@ -106,17 +102,16 @@ Bits StoreToDouble(Bits sign, Bits significand, int exponent)
 // Rounds a non-zero value * 2^exponent to a 64-bit significand (nearest, ties to even; the
 // extended exponent range is wide enough for any result of two doubles) and stores that to a
 // double. value must be exact, or carry a sticky one in bit 0 with at least 66 bits above it.
-Bits RoundTwice(Bits sign, Wide value, int exponent)
+Bits RoundTwice(Bits sign, UInt128 value, int exponent)
 {
-    const auto high = static_cast<Bits>(value >> 64);
-    const int top =
-        high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<Bits>(value));
+    assert(value != 0);
+    const int top = BitWidth(value) - 1;
     if (top <= 63)
         return StoreToDouble(sign, static_cast<Bits>(value) << (63 - top), exponent - (63 - top));
     const int drop = top - 63;
-    Wide kept = value >> drop;
-    const Wide rest = value & ((Wide{1} << drop) - 1);
-    const Wide half = Wide{1} << (drop - 1);
+    UInt128 kept = value >> drop;
+    const UInt128 rest = value & ((UInt128{1} << drop) - 1);
+    const UInt128 half = UInt128{1} << (drop - 1);
     if (rest > half || (rest == half && (kept & 1) != 0))
         ++kept;
     int keptExponent = exponent + drop;
@@ -167,17 +162,17 @@ Bits Add(Bits a, Bits b)
     // a shift of up to 72 places loses nothing; beyond that the lost bits are jammed into bit 0,
     // far below the 64-bit rounding position.
     constexpr int kLift = 72;
-    const Wide large = Wide{x.significand} << kLift;
-    const Wide small = Wide{y.significand} << kLift;
+    const UInt128 large = UInt128{x.significand} << kLift;
+    const UInt128 small = UInt128{y.significand} << kLift;
     const int gap = x.exponent - y.exponent;
-    Wide aligned = 1;
+    UInt128 aligned = 1;
     if (gap == 0)
         aligned = small;
     else if (gap < 128)
         aligned = (small >> gap) | ((small << (128 - gap)) != 0 ? 1 : 0);
     if ((a & kSignBit) == (b & kSignBit))
         return RoundTwice(sign, large + aligned, x.exponent - kLift);
-    const Wide difference = large - aligned;
+    const UInt128 difference = large - aligned;
     if (difference == 0)
         return 0; // exact cancellation gives +0 when rounding to nearest
     return RoundTwice(sign, difference, x.exponent - kLift);
@@ -187,23 +182,23 @@ Bits Multiply(Bits a, Bits b)
 {
     const Bits sign = (a ^ b) & kSignBit;
     if (IsInfinity(a) || IsInfinity(b))
-        return IsZero(a) || IsZero(b) ? kIndefinite : sign | kInfinity;
+        return IsZero(a) || IsZero(b) ? kIndefinite : sign | kInfinityBits;
     if (IsZero(a) || IsZero(b))
         return sign;
     const Finite x = Unpack(a);
     const Finite y = Unpack(b);
-    return RoundTwice(sign, Wide{x.significand} * y.significand, x.exponent + y.exponent);
+    return RoundTwice(sign, UInt128{x.significand} * y.significand, x.exponent + y.exponent);
 }
 
 Bits Divide(Bits a, Bits b)
 {
     const Bits sign = (a ^ b) & kSignBit;
     if (IsInfinity(a))
-        return IsInfinity(b) ? kIndefinite : sign | kInfinity;
+        return IsInfinity(b) ? kIndefinite : sign | kInfinityBits;
     if (IsInfinity(b))
         return sign;
     if (IsZero(b))
-        return IsZero(a) ? kIndefinite : sign | kInfinity;
+        return IsZero(a) ? kIndefinite : sign | kInfinityBits;
     if (IsZero(a))
         return sign;
     const Finite x = Unpack(a);
@@ -211,8 +206,8 @@ Bits Divide(Bits a, Bits b)
     // The dividend lifted by 74 places gives a quotient of 74 or 75 bits; a non-zero remainder
     // goes into bit 0 as a sticky one.
     constexpr int kLift = 74;
-    const Wide dividend = Wide{x.significand} << kLift;
-    const Wide quotient = dividend / y.significand;
+    const UInt128 dividend = UInt128{x.significand} << kLift;
+    const UInt128 quotient = dividend / y.significand;
     const bool inexact = quotient * y.significand != dividend;
     return RoundTwice(sign, quotient | (inexact ? 1 : 0), x.exponent - y.exponent - kLift);
 }
@@ -269,7 +264,11 @@ double ApplyOperatorHardware(double first, Operator op, double second)
         result = x / y;
         break;
     }
-    return static_cast<double>(result);
+    // Stored to memory, so that the one rounding to double happens here even where the compiler
+    // keeps doubles in x87 registers (i386), and not wherever the caller next spills the value.
+    double stored = static_cast<double>(result);
+    __asm__("" : "+m"(stored));
+    return stored;
 #else
     return ApplyOperatorPortable(first, op, second);
 #endif

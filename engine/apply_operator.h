@@ -24,8 +24,9 @@ double ApplyOperatorPortable(double first, Operator op, double second);
 // True where long double has a 64-bit significand (x86), so the hardware form exists.
 bool HasExtendedHardware();
 
-// The hardware form: long double arithmetic stored to a double. Requires HasExtendedHardware()
-// and the mode of SetArithmeticMode(); elsewhere it forwards to ApplyOperatorPortable.
+// The hardware form: long double arithmetic stored to a double, rounded as the x87 control word
+// says, so it gives the result above in the mode of SetArithmeticMode(). Where there is no
+// extended hardware it forwards to ApplyOperatorPortable.
 double ApplyOperatorHardware(double first, Operator op, double second);
 
 // Sets the floating-point mode the arithmetic relies on: on x86, 64-bit significand precision,

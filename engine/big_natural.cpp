@@ -3,7 +3,7 @@
 
 #include "big_natural.h"
 
-#include "power_of_five.h"
+#include "uint128.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -96,6 +96,19 @@ int Compare(const BigNatural &a, const BigNatural &b)
             return ai < bi ? -1 : 1;
     }
     return 0;
+}
+
+int CompareScaled(BigNatural value, std::int64_t fivePower, std::int64_t twoPower, BigNatural other)
+{
+    if (fivePower >= 0)
+        value.MultiplyByPowerOfFive(static_cast<std::uint64_t>(fivePower));
+    else
+        other.MultiplyByPowerOfFive(static_cast<std::uint64_t>(-fivePower));
+    if (twoPower >= 0)
+        value.ShiftLeft(static_cast<std::uint64_t>(twoPower));
+    else
+        other.ShiftLeft(static_cast<std::uint64_t>(-twoPower));
+    return Compare(value, other);
 }
 
 } // namespace deskcalc

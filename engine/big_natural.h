@@ -32,6 +32,12 @@ public:
     // Returns -1, 0 or 1 as a is less than, equal to or greater than b.
     friend int Compare(const BigNatural &a, const BigNatural &b);
 
+    // Returns -1, 0 or 1 as value·5^fivePower·2^twoPower is less than, equal to or greater than
+    // other: the exact comparison that settles a rounding. Each power, when negative, moves to
+    // the other side, so both sides stay integers.
+    friend int CompareScaled(BigNatural value, std::int64_t fivePower, std::int64_t twoPower,
+                             BigNatural other);
+
 private:
     void Push(std::uint64_t limb);
 

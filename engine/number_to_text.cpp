@@ -4,10 +4,12 @@
 #include "number_to_text.h"
 
 #include "big_natural.h"
+#include "double_bits.h"
 #include "power_of_five.h"
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 // The writer needs the first 18 significant digits of the exact value, truncated: the 18th alone
@@ -41,8 +43,8 @@ Text SpecialText(bool negative, std::uint64_t fraction)
 {
     if (fraction == 0)
         return negative ? "-1.#INF" : "1.#INF";
-    const bool quiet = (fraction >> 51) != 0;
-    const std::uint64_t payload = fraction & ((std::uint64_t{1} << 51) - 1);
+    const bool quiet = (fraction & kQuietBit) != 0;
+    const std::uint64_t payload = fraction & (kQuietBit - 1);
     if (negative && quiet && payload == 0)
         return "-1.#IND"; // what invalid operations produce
     const char *const text = quiet ? "1.#QNAN" : "1.#SNAN";
@@ -52,6 +54,7 @@ Text SpecialText(bool negative, std::uint64_t fraction)
 // Returns floor(m·2^e·10^k) for m < 2^53 non-zero, when that lies below 2^64.
 std::uint64_t FloorScaled(std::uint64_t m, int e, int k)
 {
+    assert(m != 0 && m < kHiddenBit << 1);
     const int shift = std::countl_zero(m);
     const std::uint64_t normal = m << shift;
     const PowerOfFive &power = PowerOfFiveFor(k);
@@ -60,6 +63,7 @@ std::uint64_t FloorScaled(std::uint64_t m, int e, int k)
     const UInt128 low = static_cast<UInt128>(normal) * power.low;
     const UInt128 top = high + (low >> 64);                   // P >> 64
     const int drop = -(power.binaryExponent + e + k - shift); // 127 .. 136
+    assert(drop >= 64 && BitWidth(top) - (drop - 64) <= 64);
     const auto floor = static_cast<std::uint64_t>(top >> (drop - 64));
     if (k >= 0 && k <= kLastExactPowerOfFive)
         return floor; // f == 0
@@ -67,20 +71,8 @@ std::uint64_t FloorScaled(std::uint64_t m, int e, int k)
     if (static_cast<std::uint64_t>((top + 1) >> (drop - 64)) == floor)
         return floor;
 
-    // The true floor is floor or floor + 1: is m·2^e·10^k >= floor + 1? Both sides are made
-    // integral by moving the powers of five and two to the side where they are positive.
-    BigNatural value(m);
-    BigNatural next(floor + 1);
-    if (k >= 0)
-        value.MultiplyByPowerOfFive(static_cast<std::uint64_t>(k));
-    else
-        next.MultiplyByPowerOfFive(static_cast<std::uint64_t>(-k));
-    const int binary = e + k;
-    if (binary >= 0)
-        value.ShiftLeft(static_cast<std::uint64_t>(binary));
-    else
-        next.ShiftLeft(static_cast<std::uint64_t>(-binary));
-    return Compare(value, next) >= 0 ? floor + 1 : floor;
+    // The true floor is floor or floor + 1: is m·5^k·2^(e + k) >= floor + 1?
+    return CompareScaled(BigNatural(m), k, e + k, BigNatural(floor + 1)) >= 0 ? floor + 1 : floor;
 }
 
 char *WriteDigits(char *out, const char *digits, int count)
@@ -108,19 +100,16 @@ void WriteThirteenDigits(char *out, std::uint64_t shown)
 Text NumberToText(double value)
 {
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7FF)
-        return SpecialText(negative, fraction);
-    if (biased == 0 && fraction == 0)
+    const DoubleFields fields = DecodeDouble(bits);
+    if (fields.biasedExponent == kMaxBiasedExponent)
+        return SpecialText(fields.negative, fields.fraction);
+    const auto [m, e] = FiniteMagnitude(bits);
+    if (m == 0)
         return "0"; // the sign of zero is never shown
 
     // Step 1: the first 18 significant digits, truncated. |value| = m·2^e lies in
     // [2^lead, 2^(lead + 1)), so its decimal exponent is estimate or estimate + 1; with the smaller
     // guess the floor has 19 digits and one division by 10 (exact on a floor) mends it.
-    const std::uint64_t m = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
-    const int e = biased != 0 ? biased - 1075 : -1074;
     const int lead = e + std::bit_width(m) - 1;
     int exponent = (lead * 78913) >> 18; // floor(lead·log10(2)) for |lead| <= 1650
     std::uint64_t eighteen = FloorScaled(m, e, 17 - exponent);
@@ -151,7 +140,7 @@ Text NumberToText(double value)
 
     char buffer[32]; // at most "-1.234567890123e-308" and "-0.0001234567890123"
     char *out = buffer;
-    if (negative)
+    if (fields.negative)
         *out++ = '-';
     if (exponent < kLastPositionalBelowOne || exponent >= kFirstExponentForm) {
         *out++ = digits[0];

@@ -6,13 +6,14 @@
 // Truncated 128-bit powers of five, shared by TextToNumber and NumberToText: 10^q is 5^q·2^q, so
 // one table scales a decimal exponent in either direction.
 
+#include "uint128.h"
+
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 namespace deskcalc {
-
-// GCC and Clang extension; __extension__ keeps -Wpedantic quiet about it.
-__extension__ typedef unsigned __int128 UInt128;
 
 // 5^q = (high·2^64 + low + f)·2^binaryExponent with 0 <= f < 1 and the top bit of high set.
 // f == 0 (the entry is exact) exactly when 0 <= q <= kLastExactPowerOfFive.
@@ -35,6 +36,7 @@ extern const std::array<PowerOfFive, kMaxPowerOfFive - kMinPowerOfFive + 1> kPow
 // Requires kMinPowerOfFive <= q <= kMaxPowerOfFive.
 inline const PowerOfFive &PowerOfFiveFor(int q)
 {
+    assert(q >= kMinPowerOfFive && q <= kMaxPowerOfFive);
     return kPowersOfFive[static_cast<std::size_t>(q - kMinPowerOfFive)];
 }
 

@@ -4,20 +4,25 @@
 #include "text_to_number.h"
 
 #include "big_natural.h"
+#include "double_bits.h"
 #include "power_of_five.h"
 #include "text.h"
+#include "uint128.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 // The reader rounds to nearest with ties toward zero, which no standard routine offers (strtod,
 // from_chars and the FPU all send ties to even). It works in three tiers, each exact:
-//   1. small values: an exact integer, or one IEEE division that can never meet a tie;
+//   1. small values: an exact integer, or (where double arithmetic rounds once, to double) one
+//      IEEE division that can never meet a tie;
 //   2. the first 19 digits times a truncated 128-bit power of five; the 192-bit product bounds
 //      the value to a range of relative width 2^-126, and when both ends round alike that is
 //      the result (almost always);
@@ -25,9 +30,6 @@
 
 namespace deskcalc {
 namespace {
-
-// Tier 1 divides once in double; extended-precision evaluation would round twice.
-static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round once, to double");
 
 constexpr int kExponentLimit = 5200; // exponent digits are read up to this value; beyond, 5201
 constexpr int kFastDigits = 19;      // significant digits held in a 64-bit word
@@ -38,7 +40,6 @@ constexpr std::int64_t kExactDigits = 800;
 // 10^q with w·10^q above the largest double for any w >= 1, and below 2^-1075 for any w < 10^19.
 constexpr std::int64_t kInfinityScale = 309;
 constexpr std::int64_t kZeroScale = kMinPowerOfFive;
-constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
 constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53;
 
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
@@ -52,7 +53,7 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 }();
 
 // 10^0 .. 10^22: every one is exact in a double.
-constexpr std::array<double, 23> kExactPowersOfTen = [] {
+[[maybe_unused]] constexpr std::array<double, 23> kExactPowersOfTen = [] {
     std::array<double, 23> powers{};
     double power = 1;
     for (auto &p : powers) {
@@ -228,9 +229,7 @@ double RoundInteger(UInt128 value)
 {
     if (value < kTwoTo53)
         return static_cast<double>(static_cast<std::uint64_t>(value)); // exact
-    const int length = 128 - (static_cast<std::uint64_t>(value >> 64) != 0
-                                  ? std::countl_zero(static_cast<std::uint64_t>(value >> 64))
-                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(value)));
+    const int length = BitWidth(value);
     const int drop = length - 53;
     auto m = static_cast<std::uint64_t>(value >> drop);
     const UInt128 rest = value & ((UInt128{1} << drop) - 1);
@@ -240,7 +239,7 @@ double RoundInteger(UInt128 value)
 }
 
 // A 192-bit unsigned integer, most significant word first.
-struct Wide {
+struct UInt192 {
     std::uint64_t high;
     std::uint64_t middle;
     std::uint64_t low;
@@ -248,22 +247,22 @@ struct Wide {
 
 // Returns P with w·10^q = (P + f)·2^binaryExponent, 0 <= f < 2^64, and f == 0 when 5^q is exact.
 // P lies in [2^190, 2^192). Requires w > 0 and q in the table's range.
-Wide ScaledProduct(std::uint64_t w, int q, int &binaryExponent)
+UInt192 ScaledProduct(std::uint64_t w, int q, int &binaryExponent)
 {
+    assert(w != 0);
     const int shift = std::countl_zero(w);
     const std::uint64_t normal = w << shift;
     const PowerOfFive &power = PowerOfFiveFor(q);
     const UInt128 high = static_cast<UInt128>(normal) * power.high;
     const UInt128 low = static_cast<UInt128>(normal) * power.low;
-    const UInt128 middle = (low >> 64) + static_cast<std::uint64_t>(high);
+    const UInt128 middle = (low >> 64) + Low(high);
     binaryExponent = power.binaryExponent + q - shift;
-    return {static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64),
-            static_cast<std::uint64_t>(middle), static_cast<std::uint64_t>(low)};
+    return {High(high) + High(middle), Low(middle), Low(low)};
 }
 
 // P + 2^64: the upper end of the range ScaledProduct bounds. P + 2^64 < 2^192 since P is at most
 // (2^64 - 1)(2^128 - 1).
-Wide PlusUnitOfError(Wide p)
+UInt192 PlusUnitOfError(UInt192 p)
 {
     if (++p.middle == 0)
         ++p.high;
@@ -275,8 +274,9 @@ enum class Rounding { Nearest, Down };
 // Returns the bits of the double nearest to P·2^binaryExponent (ties toward zero), or of the
 // largest double not above it; infinity when too large, subnormals and zero when too small.
 // Requires P in [2^190, 2^192).
-std::uint64_t MagnitudeBits(const Wide &p, int binaryExponent, Rounding rounding)
+std::uint64_t MagnitudeBits(const UInt192 &p, int binaryExponent, Rounding rounding)
 {
+    assert(p.high >> 62 != 0);
     const int top = 191 - std::countl_zero(p.high);
     const int lead = top + binaryExponent; // the value lies in [2^lead, 2^(lead + 1))
     if (lead > 1023)
@@ -303,8 +303,9 @@ std::uint64_t MagnitudeBits(const Wide &p, int binaryExponent, Rounding rounding
 // bits below the result's last place lie within 2^64 under the midpoint, or on it. Only decided
 // for normal results; for others it answers true and the caller takes the careful road.
 // Requires P in [2^190, 2^192).
-bool NearMidpoint(const Wide &p, int binaryExponent)
+bool NearMidpoint(const UInt192 &p, int binaryExponent)
 {
+    assert(p.high >> 62 != 0);
     const int top = 191 - std::countl_zero(p.high);
     const int lead = top + binaryExponent;
     if (lead > 1023 || lead < -1022)
@@ -323,10 +324,7 @@ bool NearMidpoint(const Wide &p, int binaryExponent)
 // Requires the value to lie in [candidate, candidate + 1.5 units in its last place).
 std::uint64_t ExactMagnitudeBits(const Decimal &decimal, std::uint64_t candidate)
 {
-    const auto biased = static_cast<int>(candidate >> 52);
-    const std::uint64_t fraction = candidate & ((std::uint64_t{1} << 52) - 1);
-    const std::uint64_t m = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
-    const int unitExponent = biased != 0 ? biased - 1075 : -1074;
+    const auto [m, unitExponent] = FiniteMagnitude(candidate);
 
     BigNatural digits;
     std::int64_t kept = 0;
@@ -358,18 +356,13 @@ std::uint64_t ExactMagnitudeBits(const Decimal &decimal, std::uint64_t candidate
         --scale;
     }
 
-    // digits·5^scale·2^scale against (2m + 1)·2^(unitExponent - 1), each side made integral.
-    BigNatural midpoint(2 * m + 1);
-    if (scale >= 0)
-        digits.MultiplyByPowerOfFive(static_cast<std::uint64_t>(scale));
-    else
-        midpoint.MultiplyByPowerOfFive(static_cast<std::uint64_t>(-scale));
-    const std::int64_t binary = scale - (unitExponent - 1);
-    if (binary >= 0)
-        digits.ShiftLeft(static_cast<std::uint64_t>(binary));
-    else
-        midpoint.ShiftLeft(static_cast<std::uint64_t>(-binary));
-    return Compare(digits, midpoint) > 0 ? candidate + 1 : candidate;
+    // digits·10^scale against the midpoint (2m + 1)·2^(unitExponent - 1).
+    assert(CompareScaled(digits, scale, scale - unitExponent, BigNatural(m)) >= 0);
+    assert(CompareScaled(digits, scale, scale - (unitExponent - 1), BigNatural(2 * m + 3)) < 0);
+    return CompareScaled(std::move(digits), scale, scale - (unitExponent - 1),
+                         BigNatural(2 * m + 1)) > 0
+               ? candidate + 1
+               : candidate;
 }
 
 // The double nearest to the decimal's magnitude, ties toward zero.
@@ -388,6 +381,10 @@ double MagnitudeOf(const Decimal &decimal)
     // Tier 1.
     if (!dropped && q >= 0 && q < static_cast<std::int64_t>(kPowersOfTen.size()))
         return RoundInteger(static_cast<UInt128>(w) * kPowersOfTen[static_cast<std::size_t>(q)]);
+#if FLT_EVAL_METHOD == 0
+    // Only where double arithmetic rounds once, to double: evaluated in a wider format (the x87
+    // of i386) the quotient would be rounded twice, which can miss by one unit. There tier 2,
+    // all integers, gives the same result; here the division is the faster road.
     if (!dropped && q < 0 && -q < static_cast<std::int64_t>(kExactPowersOfTen.size()) &&
         w <= kTwoTo53) {
         // Both operands are exact. A quotient exactly halfway between two doubles would be a
@@ -395,19 +392,20 @@ double MagnitudeOf(const Decimal &decimal)
         // IEEE rounding is correct whatever its tie rule.
         return static_cast<double>(w) / kExactPowersOfTen[static_cast<std::size_t>(-q)];
     }
+#endif
 
     // Tier 2.
     const int scale = static_cast<int>(q);
     const bool exactPower = scale >= 0 && scale <= kLastExactPowerOfFive;
     int binaryExponent = 0;
-    const Wide lower = ScaledProduct(w, scale, binaryExponent);
+    const UInt192 lower = ScaledProduct(w, scale, binaryExponent);
     if (!dropped && (exactPower || !NearMidpoint(lower, binaryExponent)))
         return FromBits(MagnitudeBits(lower, binaryExponent, Rounding::Nearest)); // the usual road
     const std::uint64_t lowerBits = MagnitudeBits(lower, binaryExponent, Rounding::Nearest);
     std::uint64_t upperBits = lowerBits;
     if (dropped) {
         int upperExponent = 0;
-        Wide upper = ScaledProduct(w + 1, scale, upperExponent); // w + 1 <= 10^19 fits
+        UInt192 upper = ScaledProduct(w + 1, scale, upperExponent); // w + 1 <= 10^19 fits
         if (!exactPower)
             upper = PlusUnitOfError(upper);
         upperBits = MagnitudeBits(upper, upperExponent, Rounding::Nearest);

@@ -12,6 +12,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     # engine tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user # cross
     # window, on X11 and natively on Wayland
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -300,6 +301,7 @@ void WriteX87ControlWord(unsigned short word)
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(word));
 }
 
+#if defined(__SSE__)
 unsigned ReadMxcsr()
 {
     unsigned value = 0;
@@ -311,14 +313,19 @@ void WriteMxcsr(unsigned value)
 {
     __asm__ volatile("ldmxcsr %0" : : "m"(value));
 }
+#endif
 
 TEST(SetArithmeticMode, SetsExtendedPrecisionNearestAndMasksEverything)
 {
     WriteX87ControlWord(0x0E72); // 53-bit precision, round toward zero, three exceptions unmasked
+#if defined(__SSE__)             // i386 without SSE has no MXCSR
     WriteMxcsr(0xFFC0);          // flush to zero, denormals are zero, round toward zero
+#endif
     SetArithmeticMode();
     EXPECT_EQ(ReadX87ControlWord(), 0x037F);
+#if defined(__SSE__)
     EXPECT_EQ(ReadMxcsr() & ~0x3Fu, 0x1F80u); // the low six bits are sticky exception flags
+#endif
 }
 
 TEST(SetArithmeticMode, ReplacesDoublePrecisionThatWouldRoundOnce)
@@ -341,9 +348,15 @@ class OperandSource
 public:
     explicit OperandSource(std::uint64_t seed) : random_(seed) {}
 
+    // Whether the last pair was built to land near a halfway point or a range end, where
+    // rounding twice differs from rounding once.
+    bool LastNearHalfway() const { return lastNearHalfway_; }
+
     std::pair<double, double> Next()
     {
-        switch (Below(7)) {
+        const std::uint64_t kind = Below(7);
+        lastNearHalfway_ = kind >= 4;
+        switch (kind) {
         case 0:
             return {FromBits(random_()), FromBits(random_())};
         case 1:
@@ -487,9 +500,18 @@ private:
     }
 
     std::mt19937_64 random_;
+    bool lastNearHalfway_ = false;
 };
 
 constexpr int kDifferentialPairs = 1 << 20;
+
+// DESKCALC_DIFFERENTIAL_PAIRS=N checks only the first N of the other pairs, for slow (emulated)
+// processors; the pairs built to land near a halfway point are always checked, all of them.
+int OtherPairsToCheck()
+{
+    const char *const text = std::getenv("DESKCALC_DIFFERENTIAL_PAIRS");
+    return text != nullptr && *text != '\0' ? std::atoi(text) : kDifferentialPairs;
+}
 
 TEST(ApplyOperatorPortable, MatchesHardwareOnAMillionPairs)
 {
@@ -497,10 +519,13 @@ TEST(ApplyOperatorPortable, MatchesHardwareOnAMillionPairs)
         GTEST_SKIP() << "no extended format to compare with";
     OperandSource source(20240611);
     constexpr char kFaces[] = {'+', '-', '*', '/'};
+    const int otherPairs = OtherPairsToCheck();
     int mismatches = 0;
     int doubleRoundings = 0; // results that differ from a single rounding to double
     for (int i = 0; i < kDifferentialPairs; ++i) {
         const auto [first, second] = source.Next();
+        if (i >= otherPairs && !source.LastNearHalfway())
+            continue;
         for (const char face : kFaces) {
             const Operator op = OperatorOf(face);
             const Bits portable = ToBits(ApplyOperatorPortable(first, op, second));

@@ -20,6 +20,9 @@
 #ifndef DESKCALC_PROJECT_VERSION
 #error "DESKCALC_PROJECT_VERSION must be the version project() sets"
 #endif
+#ifndef DESKCALC_ENGINE_TOOL_EMULATOR
+#define DESKCALC_ENGINE_TOOL_EMULATOR ""
+#endif
 
 namespace {
 
@@ -53,7 +56,11 @@ ToolRun RunTool(const std::vector<std::string> &arguments, const std::string &in
                              std::to_string(static_cast<long>(getpid()));
     const std::string in = base + ".in", out = base + ".out", err = base + ".err";
     std::ofstream(in, std::ios::binary) << input;
-    std::string command = ShellQuoted(DESKCALC_ENGINE_TOOL);
+    // A cross-built tool runs under the emulator the tests themselves run under.
+    std::string command =
+        std::string(DESKCALC_ENGINE_TOOL_EMULATOR).empty()
+            ? ShellQuoted(DESKCALC_ENGINE_TOOL)
+            : ShellQuoted(DESKCALC_ENGINE_TOOL_EMULATOR) + " " + ShellQuoted(DESKCALC_ENGINE_TOOL);
     for (const std::string &argument : arguments)
         command += " " + ShellQuoted(argument);
     command += " <" + ShellQuoted(in) + " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);

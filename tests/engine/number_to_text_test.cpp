@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace deskcalc {
 namespace {
@@ -23,6 +24,16 @@ double FromBits(std::uint64_t bits)
 {
     return std::bit_cast<double>(bits);
 }
+
+// On i386 without SSE2 arithmetic, doubles travel through x87 registers (every function returns
+// one there), and loading a signalling NaN into one quiets it: there no double can be relied on
+// to carry one from caller to callee. The program itself never makes one; its arithmetic gives
+// quiet NaNs only.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+constexpr bool kSignallingNaNsTravel = false;
+#else
+constexpr bool kSignallingNaNsTravel = true;
+#endif
 
 struct Writing {
     const char *name; // ASCII letters and digits only
@@ -95,6 +106,8 @@ class NumberToTextTable : public testing::TestWithParam<Writing>
 
 TEST_P(NumberToTextTable, WritesTheDisplayText)
 {
+    if (!kSignallingNaNsTravel && std::string_view(GetParam().text).ends_with("SNAN"))
+        GTEST_SKIP() << "a signalling NaN cannot be passed as a double on this processor";
     EXPECT_EQ(NumberToText(GetParam().number), GetParam().text);
 }
 
@@ -107,7 +120,11 @@ TEST(NumberToTextSweep, AgreesWithExactExpansionOfRandomDoubles)
 {
     std::mt19937_64 random(3);
     for (int i = 0; i < 8000; ++i) {
-        const double value = FromBits(random()); // every binade, subnormals, NaNs of all kinds
+        const std::uint64_t bits = random(); // every binade, subnormals, NaNs of all kinds
+        if (!kSignallingNaNsTravel && (bits & 0x7FF8000000000000) == 0x7FF0000000000000 &&
+            (bits & 0x7FFFFFFFFFFFF) != 0)
+            continue;
+        const double value = FromBits(bits);
         ASSERT_EQ(NumberToText(value), oracle::ReferenceNumberToText(value))
             << std::hexfloat << value;
     }

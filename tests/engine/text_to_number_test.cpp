@@ -147,6 +147,13 @@ const auto kReadings = std::to_array<Reading>({
     {"JustAboveHalfTheSmallestSubnormal", "2.4703282292062328e-324", kSmallestSubnormal},
     {"TenToTheMinus400", "1e-400", 0.0},
 
+    // Short decimals whose quotient by a power of ten, rounded to a 64-bit significand first (an
+    // x87 division in extended precision), would then round to the wrong double.
+    {"WouldRoundUpTwiceSixteenDigits", "0.004567091846962018", 0x1.2b4f161edb0f9p-8},
+    {"WouldRoundUpTwiceTenDigits", "615.9139184", 0x1.33f4fb47339b3p+9},
+    {"WouldRoundUpTwiceSevenDigits", "0.00005112627", 0x1.ace0d42cc6bf3p-15},
+    {"WouldRoundDownTwice", "0.077754242841", 0x1.3e7b3ba20992bp-4},
+
     // More digits than a word holds.
     {"TwentyDigitInteger", "12345678901234567890", 12345678901234567890.0},
     {"ManyDigitsOfATenth", "0.1000000000000000055511151231257827021181583404541015625", 0.1},
