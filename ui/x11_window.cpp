@@ -97,8 +97,8 @@ private:
     xcb_atom_t netWmName_;
 };
 
-// Sets (change) and reads back the per-client flags of the X keyboard extension; nullopt-like
-// false when the extension is missing.
+// Turns detectable auto-repeat on when `change` is set, and returns whether it is on for the
+// program's connection; false without X11 or without the X keyboard extension.
 bool DetectableAutoRepeat(bool change)
 {
     xcb_connection_t *connection = X11Connection();
