@@ -61,9 +61,11 @@ struct Finite {
 Finite Unpack(Bits x)
 {
     assert(!IsZero(x));
-    const Magnitude magnitude = FiniteMagnitude(x);
-    const int shift = std::countl_zero(magnitude.significand) - 11; // moves the top bit to bit 52
-    return {magnitude.significand << shift, magnitude.exponent - shift};
+    const DoubleFields fields = DecodeDouble(x);
+    if (fields.biasedExponent != 0)
+        return {fields.fraction | kHiddenBit, fields.biasedExponent - 1075};
+    const int shift = std::countl_zero(fields.fraction) - 11; // moves the top bit to bit 52
+    return {fields.fraction << shift, -1074 - shift};
 }
 
 // Rounds significand * 2^exponent to a double, nearest with ties to even, with overflow to
