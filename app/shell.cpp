@@ -13,8 +13,8 @@
 #include "session_bus.h"
 #include "timer.h"
 #include "trans_label.h"
-#include "window_system.h"
 #include "translations.h"
+#include "window_system.h"
 
 #include <QApplication>
 #include <QMessageBox>
