@@ -226,17 +226,14 @@ void Shell::LoadMainWindow()
 void Shell::ConnectControls()
 {
     // Every key's click and the timer's tick go through RaiseEvent; the table decides.
-    for (const ControlRow &row : kMainWindowForm) {
-        if (row.kind == ControlKind::Button) {
-            Button *key = window_->Key(row.objectName);
-            connect(key, &QPushButton::clicked, this,
-                    [this, key] { RaiseEvent(*key, EventKind::Clicked); });
-        } else if (row.kind == ControlKind::Timer) {
-            Timer *clock = window_->Clock();
-            connect(clock, &Timer::Tick, this,
-                    [this, clock] { RaiseEvent(*clock, EventKind::Tick); });
-        }
+    for (const KeyRow &row : kKeyForm) {
+        Button *key = window_->Key(row.objectName);
+        connect(key, &QPushButton::clicked, this, [this, key, pressed = row.key] {
+            RaiseEvent(*key, EventKind::Clicked, {.key = pressed});
+        });
     }
+    Timer *clock = window_->Clock();
+    connect(clock, &Timer::Tick, this, [this, clock] { RaiseEvent(*clock, EventKind::Tick); });
 }
 
 int Shell::Run()
@@ -263,7 +260,8 @@ void Shell::RaiseEvent(const QObject &source, EventKind event, const EventArgume
     const std::string_view sourceName = window_->FormNameOf(&source);
     emit EventRaised(QString::fromUtf8(sourceName.data(), qsizetype(sourceName.size())), event,
                      arguments);
-    if (const Action action = FindAction(sourceName, event); action && window_)
+    const std::string_view bound = arguments.key ? kEveryKey : sourceName;
+    if (const Action action = FindAction(bound, event); action && window_)
         action(*this, arguments);
 }
 
