@@ -54,11 +54,6 @@ const auto kBindings = std::to_array<Binding>({
 
 } // namespace
 
-std::span<const Binding> Bindings()
-{
-    return kBindings;
-}
-
 Action FindAction(std::string_view source, EventKind event)
 {
     for (const Binding &row : kBindings) {

@@ -9,7 +9,6 @@
 #include "key.h"
 
 #include <optional>
-#include <span>
 #include <string_view>
 
 namespace deskcalc {
@@ -44,10 +43,8 @@ struct Binding {
     Action action;
 };
 
-// All rows, in no particular order; at most one per (source, event).
-std::span<const Binding> Bindings();
-
-// Returns the action bound to that event of that source, or nullptr.
+// Returns the action bound to that event of that source, or nullptr. The shell asks once per
+// control and event, when it connects the window.
 Action FindAction(std::string_view source, EventKind event);
 
 } // namespace deskcalc

@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -123,8 +124,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
         if (auto *widget = qobject_cast<QWidget *>(control.object))
             widget->setVisible(control.row->shown);
     }
-    // Key presses reach the focused control first; only an application filter sees them
-    // before it, and sees Tab at all.
+    // Input that must be handled before its target: see eventFilter.
     qApp->installEventFilter(this);
 }
 
@@ -314,12 +314,30 @@ bool MainWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+// The one place where the window handles input before its target, as an application filter
+// because Qt's own hooks come too late: a key press goes to the focused key first, so
+// keyPressEvent would see only what the key ignores, and Tab never reaches it at all; and a
+// press on a caption must run its bound action before the caption handles the press.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        const auto *widget = static_cast<QWidget *>(watched);
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress) {
         if (widget->window() == this && widget->isEnabled())
             return ApplyKeyRules(*static_cast<QKeyEvent *>(event)); // true: consumed
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // A double click's second press comes as MouseButtonDblClick: it reports nothing. The
+        // captions keep their presses (they do not pass them on to the window), so each press
+        // is seen once, for the control under the pointer.
+        const auto &press = *static_cast<QMouseEvent *>(event);
+        if (press.button() != Qt::LeftButton || widget->window() != this ||
+            FormNameOf(widget).empty())
+            return false; // not a left press, or not for the window or one of its controls
+        const QPointer<QWidget> target = widget;
+        const QPointer<MainWindow> self = this;
+        emit ControlPressed(widget, press.position(), press.modifiers());
+        return !target || !self; // dropped when what ran destroyed its target
     }
     return QWidget::eventFilter(watched, event);
 }
