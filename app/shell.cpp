@@ -9,22 +9,16 @@
 #include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
+#include "termination_requests.h"
 #include "timer.h"
 #include "trans_label.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QtMath>
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace deskcalc {
 
@@ -54,30 +48,6 @@ MainWindow *CreateMainWindow()
 ShellSeams DefaultSeams()
 {
     return {[] { return true; }, CreateMainWindow};
-}
-
-QString FatalErrorText(const QString &message, int code)
-{
-    const QString lineBreak = QStringLiteral("\r\n");
-    QString text = QStringLiteral("运行时出错!") + lineBreak + lineBreak;
-    if (code != 0)
-        text += QStringLiteral("错误代码：") + QString::number(code) + lineBreak + lineBreak;
-    if (!message.isEmpty())
-        text += QStringLiteral("错误信息：") + message + lineBreak;
-    return text;
-}
-
-std::unique_ptr<QMessageBox> MakeFatalErrorBox(const QString &text)
-{
-    // No parent: the box has no owner window and gets a task-bar entry of its own.
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("错误"), text,
-                                         QMessageBox::Ok);
-}
-
-bool CanShowBoxes()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 Shell::Shell(ShellSeams seams) : seams_(std::move(seams)) {}
@@ -208,14 +178,7 @@ int Shell::EndProgram(int status)
 
 void Shell::FatalError(const QString &message, int code)
 {
-    const QString text = FatalErrorText(message, code);
-    if (CanShowBoxes()) {
-        MakeFatalErrorBox(text)->exec();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-        std::fflush(stderr);
-    }
+    ShowFatalError(FatalErrorText(message, code));
     exitRoutine_ = nullptr; // ReleaseGlobals does not run
     EndProgram(-1);
     throw ProgramEnd{-1};
@@ -250,68 +213,6 @@ bool HasDisplay()
     }
     return false;
 }
-
-namespace {
-
-// SIGTERM is how a Linux session or system shutdown asks a program to end: it becomes the
-// window's close request, so the program ends as after Esc, with status 0. The signal handler
-// only writes a byte; the event loop reads it.
-int terminationSocket[2] = {-1, -1};
-
-extern "C" void OnTerminationSignal(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationSocket[1], &byte, 1);
-    errno = savedErrno;
-}
-
-class TerminationRequests
-{
-public:
-    explicit TerminationRequests(Shell &shell)
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0)
-            return; // SIGTERM keeps its default action
-        notifier_ = std::make_unique<QSocketNotifier>(terminationSocket[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [&shell] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t read = ::read(terminationSocket[0], &byte, 1);
-            if (!shell.RequestClose()) { // no window to close: end as the signal would have
-                std::signal(SIGTERM, SIG_DFL);
-                std::raise(SIGTERM);
-            }
-        });
-        struct sigaction action = {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &previous_);
-        installed_ = true;
-    }
-
-    ~TerminationRequests()
-    {
-        if (installed_)
-            ::sigaction(SIGTERM, &previous_, nullptr);
-        notifier_.reset();
-        for (int &end : terminationSocket) {
-            if (end >= 0)
-                ::close(end);
-            end = -1;
-        }
-    }
-
-    TerminationRequests(const TerminationRequests &) = delete;
-    TerminationRequests &operator=(const TerminationRequests &) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previous_ = {};
-    bool installed_ = false;
-};
-
-} // namespace
 
 int RunProgram(int argc, char **argv, ShellSeams seams)
 {

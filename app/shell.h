@@ -8,6 +8,7 @@
 
 #include "bindings.h"
 #include "calculator.h"
+#include "fatal_error.h"
 #include "random_in_range.h"
 
 #include <QHash>
@@ -16,10 +17,8 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QMessageBox;
 class QWidget;
 
 namespace deskcalc {
@@ -37,23 +36,6 @@ struct ShellSeams {
 };
 
 ShellSeams DefaultSeams();
-
-// FatalError's way out: thrown instead of returning, caught where the program ends.
-struct ProgramEnd {
-    int status;
-};
-
-// Returns the text of the fatal error box: "运行时出错!" and CR LF CR LF; then, for a code other
-// than 0, "错误代码：", the code and CR LF CR LF; then, for a message, "错误信息：", the message
-// and CR LF.
-QString FatalErrorText(const QString &message, int code);
-
-// The box FatalError shows: no owner, title "错误", the critical icon, one OK button.
-std::unique_ptr<QMessageBox> MakeFatalErrorBox(const QString &text);
-
-// False where a box cannot be seen (the offscreen and minimal platforms): FatalError then
-// writes its text to standard error instead of waiting for an OK nobody can press.
-bool CanShowBoxes();
 
 class Shell : public QObject
 {
