@@ -53,6 +53,28 @@ constexpr std::size_t kKeyCount = kKeyNames.size();
 constexpr int kClearKey =
     static_cast<int>(Key::Clear); // Enter presses it when no key has the focus
 
+// The keys in Tab order, written out here rather than taken from the window's TabCycle().
+constexpr auto kTabOrder = std::to_array<const char *>({
+    "按钮1",
+    "按钮2",
+    "按钮3",
+    "按钮4",
+    "按钮5",
+    "按钮6",
+    "按钮7",
+    "按钮8",
+    "按钮9",
+    "按钮10",
+    "按钮11",
+    "按钮12",
+    "按钮13",
+    "按钮14",
+    "按钮15",
+    "按钮16",
+    "按钮17",
+    "按钮18",
+});
+
 // The engine on its own, with the window-less entry and display.
 struct Reference {
     TextHolder entry;
@@ -140,6 +162,7 @@ private:
     QWindow *handle_ = nullptr;
     std::array<Button *, kKeyCount> keys_{};
     std::array<QString, kKeyCount> keyNames_;
+    std::array<QWidget *, kTabOrder.size()> tabOrder_{};
     QString linkName_;
     QWidget *exit_ = nullptr;
     QWidget *link_ = nullptr;
@@ -369,7 +392,7 @@ private:
     // and Shift+Tab stays.
     Expected Tab()
     {
-        const std::vector<QWidget *> cycle = window_->TabCycle();
+        const auto &cycle = tabOrder_;
         const bool forward = Chance(50);
         Expected expected;
         expected.clicks = std::vector<int>{};
@@ -637,6 +660,10 @@ private slots:
         for (std::size_t key = 0; key < kKeyCount; ++key) {
             keys_[key] = window_->Key(KeyControlName(static_cast<Key>(key)));
             QVERIFY2(keys_[key], KeyControlName(static_cast<Key>(key)));
+        }
+        for (std::size_t place = 0; place < kTabOrder.size(); ++place) {
+            tabOrder_[place] = window_->Key(kTabOrder[place]);
+            QVERIFY2(tabOrder_[place], kTabOrder[place]);
         }
         exit_ = window_->Label(kExitLabelName);
         link_ = window_->Label(kLinkLabelName);

@@ -610,8 +610,6 @@ private slots:
 
     void IconComesFromTheIconPicture()
     {
-        if (QImage(QStringLiteral(":/assets/icon.ico")).isNull())
-            QSKIP("no icon picture in this build: the window has no icon of its own");
         QVERIFY(!window_->windowIcon().isNull());
         QVERIFY(window_->windowIcon().availableSizes().contains(QSize(64, 64)));
     }
@@ -623,8 +621,7 @@ private slots:
         if (window_->devicePixelRatioF() < 2)
             QSKIP("needs a screen of two device pixels per pixel (QT_SCALE_FACTOR=2)");
         const QImage skin2x(QStringLiteral(":/assets/skin@2x.bmp"));
-        if (skin2x.isNull())
-            QSKIP("no double-size skin in this build");
+        QVERIFY(!skin2x.isNull());
         const QImage shot = window_->grab().toImage();
         QCOMPARE(shot.size(), QSize(566, 970));
         // Odd device pixels exist only in the double-size picture: a stretched 1x skin would
