@@ -18,8 +18,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 sources="^$PWD/(app|bench|engine|tests|tools|ui)/.*\\.cpp\$"
 started=$SECONDS
 if ! output=$(run-clang-tidy -quiet -p "$build" -j "$jobs" "$sources" 2>&1); then
-    echo "$output" | grep -E -A4 'warning:|error:' | head -n 60 >&2
-    echo "deskcalc: clang-tidy found the problems above (checks in .clang-tidy)" >&2
+    report=$(mktemp)
+    echo "$output" >"$report"
+    grep -E -A4 'warning:|error:' "$report" | head -n 60 >&2 || true
+    echo "deskcalc: clang-tidy found problems, the first of them above; by check:" >&2
+    grep -oE '\[[a-z0-9.-]+(,-warnings-as-errors)?\]' "$report" | sed 's/,-warnings-as-errors//' |
+        sort | uniq -c | sort -rn >&2 || true
+    rm -f "$report"
     exit 1
 fi
 files=$(echo "$output" | grep -c '^clang-tidy' || true)
