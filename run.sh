@@ -9,14 +9,6 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake --preset release >/dev/null
 
-# Until the program target exists in this tree, show the engine at work instead.
-if ! cmake --build --preset release --target help 2>/dev/null | grep -q '^deskcalc:'; then
-    cmake --build --preset release --target deskcalc-engine
-    echo "deskcalc engine: 7 + 3 =, then 1 / 3 ="
-    build/release/tools/engine_tool/deskcalc-engine keys 7 + 3 = 1 / 3 =
-    exit 0
-fi
-
 cmake --build --preset release --target deskcalc
 program=build/release/app/deskcalc
 

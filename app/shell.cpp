@@ -11,23 +11,18 @@
 #include "main_window.h"
 #include "out_of_memory.h"
 #include "session_bus.h"
+#include "termination_requests.h"
 #include "timer.h"
 #include "trans_label.h"
 #include "translations.h"
 #include "window_system.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QtMath>
-#include <cerrno>
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace deskcalc {
 
@@ -59,148 +54,25 @@ ShellSeams DefaultSeams()
     return {[] { return true; }, CreateMainWindow};
 }
 
-QString FatalErrorText(const QString &message, int code)
-{
-    const QString lineBreak = QStringLiteral("\r\n");
-    QString text = QStringLiteral("运行时出错!") + lineBreak + lineBreak;
-    if (code != 0)
-        text += QStringLiteral("错误代码：") + QString::number(code) + lineBreak + lineBreak;
-    if (!message.isEmpty())
-        text += QStringLiteral("错误信息：") + message + lineBreak;
-    return text;
-}
-
-std::unique_ptr<QMessageBox> MakeFatalErrorBox(const QString &text)
-{
-    // No parent: the box has no owner window and gets a task-bar entry of its own.
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("错误"), text,
-                                         QMessageBox::Ok);
-}
-
-bool CanShowBoxes()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-// The Calculator is made before the window; these reach the window's entry box and display
-// label once the window is loaded, and hold nothing before or after.
-class Shell::EntryForwarder : public EntryBox
-{
-public:
-    explicit EntryForwarder(const QPointer<MainWindow> &window) : window_(window) {}
-
-    Text ReadContent() const override { return window_ ? window_->Entry()->ReadContent() : Text(); }
-
-    void WriteContent(const Text &text) override
-    {
-        if (window_)
-            window_->Entry()->WriteContent(text);
-    }
-
-    void AppendText(const Text &text) override
-    {
-        if (window_)
-            window_->Entry()->AppendText(text);
-    }
-
-private:
-    const QPointer<MainWindow> &window_;
-};
-
-class Shell::DisplayForwarder : public DisplayTarget
-{
-public:
-    explicit DisplayForwarder(const QPointer<MainWindow> &window) : window_(window) {}
-
-    void SetCaption(const Text &text) override
-    {
-        if (window_)
-            static_cast<DisplayTarget *>(window_->Display())->SetCaption(text);
-    }
-
-    void SetFontBold(bool bold) override
-    {
-        if (window_)
-            window_->Display()->SetFontBold(bold);
-    }
-
-    void SetFontSize(int points) override
-    {
-        if (window_)
-            window_->Display()->SetFontSize(points);
-    }
-
-    void SetFontFace(const Text &face) override
-    {
-        if (window_)
-            static_cast<DisplayTarget *>(window_->Display())->SetFontFace(face);
-    }
-
-private:
-    const QPointer<MainWindow> &window_;
-};
-
-// The window's pre-translation of presses: installed on the application, it sees a press before
-// the control it is for and raises LeftButtonPressed there, so that the action bound to a
-// caption runs before the caption handles the press.
-class Shell::PreTranslation : public QObject
-{
-public:
-    explicit PreTranslation(Shell &shell) : shell_(shell) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // A double click's second press comes as MouseButtonDblClick: it raises nothing.
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        MainWindow *window = shell_.Window();
-        if (!window || widget->window() != window)
-            return false;
-        const auto &press = *static_cast<QMouseEvent *>(event);
-        // The captions keep their presses (they do not pass them on to the window), so each
-        // press is seen once, for the control under the pointer.
-        if (press.button() != Qt::LeftButton || window->FormNameOf(widget).empty())
-            return false; // not a left press, or not for one of the program's controls
-        const QPointF at = press.position();
-        const EventArguments arguments{std::max(0, qFloor(at.x())), std::max(0, qFloor(at.y())),
-                                       ModifierBitsOf(press.modifiers())};
-        const QPointer<QWidget> target = widget;
-        shell_.RaiseEvent(*widget, EventKind::LeftButtonPressed, arguments);
-        return !target || !shell_.Window(); // dropped when the action destroyed its target
-    }
-
-private:
-    Shell &shell_;
-};
-
-Shell::Shell(ShellSeams seams)
-    : seams_(std::move(seams)), entry_(std::make_unique<EntryForwarder>(window_)),
-      display_(std::make_unique<DisplayForwarder>(window_))
-{
-}
+Shell::Shell(ShellSeams seams) : seams_(std::move(seams)) {}
 
 Shell::~Shell()
 {
-    preTranslation_.reset();
     delete window_.data(); // still there when the loop ended some other way
 }
 
 void Shell::Load()
 {
-    // Step 1: the form description. There are no component services to start on Linux: the
-    // desktop's opener for web addresses needs none.
+    // There are no component services to start on Linux: the desktop's opener for web
+    // addresses needs none.
     if (!seams_.readForm || !seams_.readForm())
         FatalError(QString::fromUtf8(kFormUnreadable));
-    // Step 2: the arithmetic relies on this mode; nothing changes it afterwards.
+    // The arithmetic relies on this mode; nothing changes it afterwards.
     SetArithmeticMode();
-    // Step 3: the Calculator with its initial values.
-    calculator_.emplace(*entry_, *display_);
-    // Step 4.
-    exitRoutine_ = [this] { calculator_->ReleaseGlobals(); };
-    // Step 5.
+    exitRoutine_ = [this] {
+        if (calculator_)
+            calculator_->ReleaseGlobals();
+    };
     LoadMainWindow();
 }
 
@@ -210,17 +82,20 @@ void Shell::LoadMainWindow()
     if (!window)
         FatalError(QString::fromUtf8(kWindowNotCreated));
     window_ = window;
+    // The Calculator with its initial values, working on the window's hidden edit box and
+    // display label.
+    calculator_.emplace(*window->Entry(), *window->Display());
     connect(window, &QObject::destroyed, this, &Shell::WindowGone);
     ConnectControls();
-    preTranslation_ = std::make_unique<PreTranslation>(*this);
-    qApp->installEventFilter(preTranslation_.get());
     // A session that ends asks first: the window's close query, which agrees.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (window_ && !window_->QueryClose())
             manager.cancel();
     });
 
-    RaiseEvent(*window, EventKind::Created); // all controls exist, the window is not shown
+    // All controls exist, the window is not shown.
+    Raise({QString::fromUtf8(kMainWindowName), EventKind::Created,
+           FindAction(kMainWindowName, EventKind::Created)});
     if (window_) {
         window_->show();
         window_->activateWindow();
@@ -229,18 +104,37 @@ void Shell::LoadMainWindow()
 
 void Shell::ConnectControls()
 {
-    // Every key's click and the timer's tick go through RaiseEvent; the table decides.
-    for (const ControlRow &row : kMainWindowForm) {
-        if (row.kind == ControlKind::Button) {
-            Button *key = window_->Key(row.objectName);
-            connect(key, &QPushButton::clicked, this,
-                    [this, key] { RaiseEvent(*key, EventKind::Clicked); });
-        } else if (row.kind == ControlKind::Timer) {
-            Timer *clock = window_->Clock();
-            connect(clock, &Timer::Tick, this,
-                    [this, clock] { RaiseEvent(*clock, EventKind::Tick); });
-        }
+    // Each control's actions are looked up here, once; a click then runs its action directly.
+    auto bind = [](const char *source, EventKind event, const char *boundAs) {
+        return BoundEvent{QString::fromUtf8(source), event, FindAction(boundAs, event)};
+    };
+    for (const KeyRow &row : kKeyForm) {
+        connect(window_->Key(row.objectName), &QAbstractButton::clicked, this,
+                [this, bound = bind(row.objectName, EventKind::Clicked, kEveryKey),
+                 pressed = row.key] { Raise(bound, {.key = pressed}); });
     }
+    connect(window_->Clock(), &Timer::Tick, this,
+            [this, bound = bind(kClockName, EventKind::Tick, kClockName)] { Raise(bound); });
+    // Presses on the window and on every control it shows; the timer has no presses.
+    presses_.insert(window_.data(),
+                    bind(kMainWindowName, EventKind::LeftButtonPressed, kMainWindowName));
+    for (const ControlRow &row : kMainWindowForm) {
+        if (const QWidget *control = window_->Control(row.objectName))
+            presses_.insert(control,
+                            bind(row.objectName, EventKind::LeftButtonPressed, row.objectName));
+    }
+    connect(window_.data(), &MainWindow::ControlPressed, this, &Shell::ControlPressed);
+}
+
+void Shell::ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModifiers modifiers)
+{
+    const auto found = presses_.constFind(control);
+    if (found == presses_.constEnd())
+        return;
+    const BoundEvent bound = *found; // a copy: the action may end the window and its presses
+    Raise(bound, {.x = std::max(0, qFloor(at.x())),
+                  .y = std::max(0, qFloor(at.y())),
+                  .modifiers = ModifierBitsOf(modifiers)});
 }
 
 int Shell::Run()
@@ -255,20 +149,19 @@ int Shell::Run()
 
 void Shell::WindowGone()
 {
+    presses_.clear(); // the controls went with the window
     // window_ is already null here: no loaded window remains.
     if (loopRunning_)
         QCoreApplication::exit(0);
 }
 
-void Shell::RaiseEvent(const QObject &source, EventKind event, const EventArguments &arguments)
+void Shell::Raise(const BoundEvent &bound, const EventArguments &arguments)
 {
     if (!window_)
         return;
-    const std::string_view sourceName = window_->FormNameOf(&source);
-    emit EventRaised(QString::fromUtf8(sourceName.data(), qsizetype(sourceName.size())), event,
-                     arguments);
-    if (const Action action = FindAction(sourceName, event); action && window_)
-        action(*this, arguments);
+    emit EventRaised(bound.source, bound.event, arguments);
+    if (bound.action && window_)
+        bound.action(*this, arguments);
 }
 
 int Shell::EndProgram(int status)
@@ -281,21 +174,15 @@ int Shell::EndProgram(int status)
         routine();
         ++exitRoutineRuns_;
     }
-    // Release what start-up took: the press filter. There are no component services to end.
-    preTranslation_.reset();
+    // Release what start-up took: the presses bound to the window's controls. There are no
+    // component services to end.
+    presses_.clear();
     return status;
 }
 
 void Shell::FatalError(const QString &message, int code)
 {
-    const QString text = FatalErrorText(message, code);
-    if (CanShowBoxes()) {
-        MakeFatalErrorBox(text)->exec();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-        std::fflush(stderr);
-    }
+    ShowFatalError(FatalErrorText(message, code));
     exitRoutine_ = nullptr; // ReleaseGlobals does not run
     EndProgram(-1);
     throw ProgramEnd{-1};
@@ -330,68 +217,6 @@ bool HasDisplay()
     }
     return false;
 }
-
-namespace {
-
-// SIGTERM is how a Linux session or system shutdown asks a program to end: it becomes the
-// window's close request, so the program ends as after Esc, with status 0. The signal handler
-// only writes a byte; the event loop reads it.
-int terminationSocket[2] = {-1, -1};
-
-extern "C" void OnTerminationSignal(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationSocket[1], &byte, 1);
-    errno = savedErrno;
-}
-
-class TerminationRequests
-{
-public:
-    explicit TerminationRequests(Shell &shell)
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0)
-            return; // SIGTERM keeps its default action
-        notifier_ = std::make_unique<QSocketNotifier>(terminationSocket[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [&shell] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t read = ::read(terminationSocket[0], &byte, 1);
-            if (!shell.RequestClose()) { // no window to close: end as the signal would have
-                std::signal(SIGTERM, SIG_DFL);
-                std::raise(SIGTERM);
-            }
-        });
-        struct sigaction action = {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, &previous_);
-        installed_ = true;
-    }
-
-    ~TerminationRequests()
-    {
-        if (installed_)
-            ::sigaction(SIGTERM, &previous_, nullptr);
-        notifier_.reset();
-        for (int &end : terminationSocket) {
-            if (end >= 0)
-                ::close(end);
-            end = -1;
-        }
-    }
-
-    TerminationRequests(const TerminationRequests &) = delete;
-    TerminationRequests &operator=(const TerminationRequests &) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previous_ = {};
-    bool installed_ = false;
-};
-
-} // namespace
 
 int RunProgram(int argc, char **argv, ShellSeams seams)
 {

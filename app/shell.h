@@ -8,16 +8,18 @@
 
 #include "bindings.h"
 #include "calculator.h"
+#include "fatal_error.h"
 #include "random_in_range.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QMessageBox;
+class QWidget;
 
 namespace deskcalc {
 
@@ -35,23 +37,6 @@ struct ShellSeams {
 
 ShellSeams DefaultSeams();
 
-// FatalError's way out: thrown instead of returning, caught where the program ends.
-struct ProgramEnd {
-    int status;
-};
-
-// Returns the text of the fatal error box: "运行时出错!" and CR LF CR LF; then, for a code other
-// than 0, "错误代码：", the code and CR LF CR LF; then, for a message, "错误信息：", the message
-// and CR LF.
-QString FatalErrorText(const QString &message, int code);
-
-// The box FatalError shows: no owner, title "错误", the critical icon, one OK button.
-std::unique_ptr<QMessageBox> MakeFatalErrorBox(const QString &text);
-
-// False where a box cannot be seen (the offscreen and minimal platforms): FatalError then
-// writes its text to standard error instead of waiting for an OK nobody can press.
-bool CanShowBoxes();
-
 class Shell : public QObject
 {
     Q_OBJECT
@@ -60,17 +45,13 @@ public:
     explicit Shell(ShellSeams seams = DefaultSeams());
     ~Shell() override;
 
-    // StartProgram's steps 1 to 5: reads the form, sets the arithmetic mode, creates the
-    // Calculator, sets the exit routine and loads MainWindow (created, Created raised, shown).
+    // Reads the form, sets the arithmetic mode and the exit routine, and loads MainWindow:
+    // creates it, makes the Calculator on its edit box and display label, connects its
+    // controls, raises Created and shows it.
     // Throws ProgramEnd through FatalError when the form or the window fails.
     void Load();
-    // Step 6: runs the event loop while a window is loaded; returns the quit status, 0 when no
-    // loop ran.
+    // Runs the event loop while a window is loaded; returns the quit status, 0 when no loop ran.
     int Run();
-
-    // Calls the action bound to that event of source (the window or one of its controls), with
-    // the event's arguments, and returns when it returns. Nothing for an unbound event.
-    void RaiseEvent(const QObject &source, EventKind event, const EventArguments &arguments = {});
 
     // Exit processing, once: runs the exit routine (ReleaseGlobals) if one is set, then
     // releases what start-up took. Returns status.
@@ -85,15 +66,13 @@ public:
     // the window if it is still loaded. Returns false when there is no window to ask.
     bool RequestClose();
 
-    Calculator &Calc() { return *calculator_; } // requires Load()
+    Calculator &Calc() { return *calculator_; } // requires Load() to have loaded the window
 
     RandomState &Random() { return random_; }
 
     MainWindow *Window() const; // nullptr before Load and once the window is gone
 
     int QuitStatus() const { return quitStatus_; }
-
-    bool LoopRunning() const { return loopRunning_; }
 
     bool Ending() const { return ending_; }
 
@@ -105,17 +84,24 @@ signals:
                      const deskcalc::EventArguments &arguments);
 
 private:
-    class EntryForwarder;
-    class DisplayForwarder;
-    class PreTranslation;
+    // One event of one source with the action the binding table gives it, found once when the
+    // window's controls are connected.
+    struct BoundEvent {
+        QString source; // the form name, as EventRaised reports it
+        EventKind event;
+        Action action; // nullptr: the event has no action
+    };
 
     void LoadMainWindow();
     void ConnectControls();
+    void ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModifiers modifiers);
+    // Reports the event and runs its action, if any, while the window is loaded; returns when the
+    // action returns.
+    void Raise(const BoundEvent &bound, const EventArguments &arguments = {});
     void WindowGone();
 
     ShellSeams seams_;
-    std::unique_ptr<EntryForwarder> entry_;
-    std::unique_ptr<DisplayForwarder> display_;
+    // The window's edit box and display label, from the moment the window is loaded.
     std::optional<Calculator> calculator_;
     RandomState random_; // 1 at start, never seeded: every run draws the same colours
     std::function<void()> exitRoutine_;
@@ -123,8 +109,8 @@ private:
     bool loopRunning_ = false;
     bool ending_ = false;
     int quitStatus_ = 0;
-    QPointer<MainWindow> window_; // the loaded windows: MainWindow or none
-    std::unique_ptr<PreTranslation> preTranslation_;
+    QPointer<MainWindow> window_;                // the loaded windows: MainWindow or none
+    QHash<const QWidget *, BoundEvent> presses_; // LeftButtonPressed of the window and controls
 };
 
 // Loads the program and runs it until its window is gone; returns 0.

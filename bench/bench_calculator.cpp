@@ -6,6 +6,7 @@
 
 #include "apply_operator.h"
 #include "calculator.h"
+#include "key.h"
 #include "text_holder.h"
 
 #include <array>
@@ -32,34 +33,14 @@ public:
 
 constexpr std::size_t kKeyActions = 1'000'000;
 
-// The eighteen keys; the operator keys use the engine's GBK signs.
-const auto kKeys = std::to_array<void (*)(Calculator &)>({
-    [](Calculator &calc) { calc.PressDigit("0"); },
-    [](Calculator &calc) { calc.PressDigit("1"); },
-    [](Calculator &calc) { calc.PressDigit("2"); },
-    [](Calculator &calc) { calc.PressDigit("3"); },
-    [](Calculator &calc) { calc.PressDigit("4"); },
-    [](Calculator &calc) { calc.PressDigit("5"); },
-    [](Calculator &calc) { calc.PressDigit("6"); },
-    [](Calculator &calc) { calc.PressDigit("7"); },
-    [](Calculator &calc) { calc.PressDigit("8"); },
-    [](Calculator &calc) { calc.PressDigit("9"); },
-    [](Calculator &calc) { calc.PressPoint(); },
-    [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[0]); },
-    [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[1]); },
-    [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[2]); },
-    [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[3]); },
-    [](Calculator &calc) { calc.PressEquals(); },
-    [](Calculator &calc) { calc.PressBackspace(); },
-    [](Calculator &calc) { calc.PressClear(); },
-});
-constexpr std::size_t kFirstNonDigit = 10;
+// The ten digit keys come first among the keys.
+constexpr auto kFirstNonDigit = static_cast<std::size_t>(deskcalc::Key::Equals);
 
 // Key indices drawn with a fixed seed; digitsOnly keeps to the ten digit keys.
 std::vector<std::uint8_t> KeySequence(bool digitsOnly)
 {
     std::mt19937_64 random(20240611);
-    const std::size_t count = digitsOnly ? kFirstNonDigit : kKeys.size();
+    const std::size_t count = digitsOnly ? kFirstNonDigit : deskcalc::kKeyNames.size();
     std::vector<std::uint8_t> keys(kKeyActions);
     for (std::uint8_t &key : keys)
         key = static_cast<std::uint8_t>(random() % count);
@@ -75,7 +56,7 @@ void BM_KeyActions(benchmark::State &state, bool digitsOnly)
         NullDisplay display;
         Calculator calc(entry, display);
         for (const std::uint8_t key : keys)
-            kKeys[key](calc);
+            deskcalc::Press(calc, static_cast<deskcalc::Key>(key));
         benchmark::DoNotOptimize(entry.ReadContent());
     }
     const auto actions = static_cast<double>(state.iterations()) * kKeyActions;

@@ -57,15 +57,6 @@ QRect FormRect(std::string_view objectName)
     return {row.left, row.top, row.width, row.height};
 }
 
-// The form name of the key a screen reader calls accessibleName ("7", "clear").
-std::string_view KeyNamed(std::string_view accessibleName)
-{
-    return std::find_if(
-               kKeyForm.begin(), kKeyForm.end(),
-               [accessibleName](const KeyRow &row) { return accessibleName == row.accessibleName; })
-        ->objectName;
-}
-
 std::vector<QRect> KeyRects()
 {
     std::vector<QRect> keys;
@@ -113,8 +104,8 @@ public:
     {
         setFixedSize(kMainWindowWidth, kMainWindowHeight);
         display_.setGeometry(FormRect(kDisplayLabelName));
-        seven_.setGeometry(FormRect(KeyNamed("7")));
-        clear_.setGeometry(FormRect(KeyNamed("clear")));
+        seven_.setGeometry(FormRect(KeyControlName(Key::Digit7)));
+        clear_.setGeometry(FormRect(KeyControlName(Key::Clear)));
         connect(&seven_, &QPushButton::clicked, this, [this] { Show(QStringLiteral("7")); });
         connect(&clear_, &QPushButton::clicked, this, [this] { Show(QString()); });
     }
@@ -207,7 +198,7 @@ private slots:
             MainWindow &main = *shell->Window();
             window = &main;
             display = main.Display();
-            keys = {main.Key(KeyNamed("7")), main.Key(KeyNamed("clear"))};
+            keys = {main.Key(KeyControlName(Key::Digit7)), main.Key(KeyControlName(Key::Clear))};
         } else {
             plain = std::make_unique<PlainClickWindow>();
             plain->show();

@@ -35,7 +35,7 @@ packages=(
     # start-up measurement: the map watcher talks to the X server directly
     libxcb1-dev
     # the house style and the licence marks that ./test.sh checks
-    clang-format reuse
+    clang-format clang-tidy reuse
 )
 
 missing=()

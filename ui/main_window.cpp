@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// MainWindow itself: built from the form table, its controls found by role or form name, and
+// its close and destruction.
+
 #include "main_window.h"
 
 #include "accessible_window.h"
@@ -18,20 +21,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 
 namespace deskcalc {
 
 namespace {
-
-// The one modifier set the key rules look at; the keypad flag is not a modifier here, so the
-// keypad's Enter counts as Enter.
-constexpr Qt::KeyboardModifiers kRuleModifiers =
-    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
 // The private request CloseMainWindow posts: a type of our own, so that nothing else in Qt
 // ever sends it.
@@ -82,28 +77,6 @@ QPoint CentredPlace(const QRect &screenGeometry)
                                              (screenGeometry.height() - kMainWindowHeight) / 2);
 }
 
-void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, const QRegion &dirty,
-                const QColor &fallback)
-{
-    QRegion uncovered = dirty & QRect(QPoint(0, 0), area);
-    const QSizeF tile = picture.deviceIndependentSize();
-    const int tileWidth = qCeil(tile.width());
-    const int tileHeight = qCeil(tile.height());
-    if (!picture.isNull() && tileWidth > 0 && tileHeight > 0) {
-        for (int top = 0; top < area.height(); top += tileHeight) {
-            for (int left = 0; left < area.width(); left += tileWidth) {
-                const QRect copy(left, top, tileWidth, tileHeight);
-                if (!dirty.intersects(copy))
-                    continue;
-                painter.drawPixmap(copy.topLeft(), picture);
-                uncovered -= copy;
-            }
-        }
-    }
-    for (const QRect &rect : uncovered)
-        painter.fillRect(rect, fallback);
-}
-
 MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QString::fromUtf8(kMainWindowName));
@@ -133,8 +106,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
         if (auto *widget = qobject_cast<QWidget *>(control.object))
             widget->setVisible(control.row->shown);
     }
-    // Key presses reach the focused control first; only an application filter sees them
-    // before it, and sees Tab at all.
+    // Input that must be handled before its target: see eventFilter.
     qApp->installEventFilter(this);
 }
 
@@ -281,24 +253,6 @@ std::string_view MainWindow::FormNameOf(const QObject *object) const
     return found == controls_.end() ? std::string_view() : found->row->objectName;
 }
 
-std::vector<QWidget *> MainWindow::TabCycle() const
-{
-    std::vector<const Created *> rows;
-    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control)
-        rows.push_back(&*control);
-    std::stable_sort(rows.begin(), rows.end(), [](const Created *a, const Created *b) {
-        return a->row->tabIndex < b->row->tabIndex;
-    });
-    std::vector<QWidget *> cycle;
-    for (const Created *control : rows) {
-        auto *widget = qobject_cast<QWidget *>(control->object);
-        if (widget && control->row->tabStop && widget->isVisibleTo(this) && widget->isEnabled() &&
-            (widget->focusPolicy() & Qt::TabFocus))
-            cycle.push_back(widget);
-    }
-    return cycle;
-}
-
 bool MainWindow::QueryClose()
 {
     return true; // no action is bound to the close query: the request is granted
@@ -328,152 +282,12 @@ bool MainWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        const auto *widget = static_cast<QWidget *>(watched);
-        if (widget->window() == this && widget->isEnabled())
-            return ApplyKeyRules(*static_cast<QKeyEvent *>(event)); // true: consumed
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool MainWindow::ApplyKeyRules(const QKeyEvent &event)
-{
-    // Auto-repeated presses count like any other: a held key repeats its effect.
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & kRuleModifiers;
-    switch (event.key()) {
-    case Qt::Key_Escape:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        close(); // the close request: closeEvent grants it
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        ApplyEnterRule();
-        return true;
-    case Qt::Key_Tab:
-        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
-            MoveInTabCycle(modifiers == Qt::NoModifier);
-            return true; // taken whether or not the focus moved
-        }
-        return false;
-    case Qt::Key_Backtab: // Shift+Tab as the platform reports it
-        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
-            MoveInTabCycle(false);
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::ApplyEnterRule()
-{
-    if (auto *focused = qobject_cast<Button *>(focusWidget()); focused && focused->IsDefaultKey()) {
-        focused->click();
-        return;
-    }
-    for (const Created &control : controls_) {
-        if (auto *key = qobject_cast<Button *>(control.object); key && key->IsDefaultKey()) {
-            key->click();
-            return;
-        }
-    }
-}
-
-void MainWindow::MoveInTabCycle(bool forward)
-{
-    const std::vector<QWidget *> cycle = TabCycle();
-    if (cycle.empty())
-        return;
-    QWidget *focused = focusWidget();
-    const auto at = std::find(cycle.begin(), cycle.end(), focused);
-    if (at != cycle.end()) {
-        const auto index = static_cast<std::size_t>(at - cycle.begin());
-        const std::size_t next =
-            forward ? (index + 1) % cycle.size() : (index + cycle.size() - 1) % cycle.size();
-        cycle[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return;
-    }
-    // Focus outside the cycle (the display label): Tab goes to the first key whose tab index is
-    // at least the control's, Shift+Tab to the last key whose index is smaller; none: it stays.
-    int index = 0;
-    if (const Created *control = Find(FormNameOf(focused)))
-        index = control->row->tabIndex;
-    auto tabIndexOf = [this](QWidget *key) { return Find(FormNameOf(key))->row->tabIndex; };
-    if (forward) {
-        const auto first = std::find_if(cycle.begin(), cycle.end(),
-                                        [&](QWidget *key) { return tabIndexOf(key) >= index; });
-        if (first != cycle.end())
-            (*first)->setFocus(Qt::TabFocusReason);
-    } else {
-        const auto last = std::find_if(cycle.rbegin(), cycle.rend(),
-                                       [&](QWidget *key) { return tabIndexOf(key) < index; });
-        if (last != cycle.rend())
-            (*last)->setFocus(Qt::BacktabFocusReason);
-    }
-}
-
-void MainWindow::RememberFocus()
-{
-    QWidget *focused = focusWidget(); // the window keeps it while inactive
-    focusOnDeactivation_ = focused != this && !FormNameOf(focused).empty() ? focused : nullptr;
-}
-
-void MainWindow::RestoreFocus()
-{
-    auto canTakeFocus = [this](QWidget *widget) {
-        return widget && widget != this && !FormNameOf(widget).empty() &&
-               widget->isVisibleTo(this) && widget->isEnabled();
-    };
-    QWidget *target = focusOnDeactivation_;
-    // Before the first deactivation the focus is where start-up put it (the display label).
-    if (!canTakeFocus(target))
-        target = focusWidget();
-    if (!canTakeFocus(target)) {
-        const std::vector<QWidget *> cycle = TabCycle();
-        target = cycle.empty() ? nullptr : cycle.front();
-    }
-    if (target)
-        target->setFocus(Qt::ActiveWindowFocusReason);
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (QueryClose())
         event->accept();
     else
         event->ignore();
-}
-
-void MainWindow::DecodeSkin()
-{
-    const qreal ratio = devicePixelRatioF() > 1 ? 2 : 1;
-    if (skinDecoded_ && ratio == skinRatio_)
-        return;
-    skinDecoded_ = true;
-    skinRatio_ = ratio;
-    QImage picture;
-    if (ratio > 1) {
-        picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture2x));
-        picture.setDevicePixelRatio(2);
-    }
-    if (picture.isNull())
-        picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
-    // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
-}
-
-void MainWindow::paintEvent(QPaintEvent *event)
-{
-    DecodeSkin();
-    QPainter painter(this);
-    // Where the picture cannot be decoded the window shows the platform's control-face colour.
-    PaintTiled(painter, skin_, size(), event->region(), palette().color(QPalette::Button));
 }
 
 } // namespace deskcalc

@@ -76,6 +76,12 @@ public:
 
     bool DestructionRequested() const { return destroyByCommand_; }
 
+signals:
+    // A left press on the window or one of its controls, before the control handles it: at is
+    // relative to the control. Whatever runs here runs before the control sees the press; the
+    // press is dropped if it destroys the control or the window.
+    void ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModifiers modifiers);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

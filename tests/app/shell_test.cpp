@@ -89,6 +89,13 @@ private:
 
     void Click(const char *name) { QTest::mouseClick(Key(name), Qt::LeftButton); }
 
+    // Clicks the keys of a sequence of faces, "7+3=", on the window.
+    void ClickKeys(std::string_view faces)
+    {
+        for (const char face : faces)
+            Click(KeyControlName(*KeyOfFace(face)));
+    }
+
     // A person's double click: the second press comes as a double click.
     void DoubleClick(QWidget *control, QPoint at = QPoint())
     {
@@ -158,46 +165,46 @@ private slots:
 
     void KeysRunTheirActions_data()
     {
-        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("faces");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digits 1 to 9 then 0")
-            << QStringList{"按钮2", "按钮3", "按钮4", "按钮5",  "按钮6",
-                           "按钮7", "按钮8", "按钮9", "按钮10", "按钮1"}
-            << "1234567890";
-        QTest::newRow("point on an empty entry") << QStringList{"按钮12"} << "0.";
-        QTest::newRow("7 + 3 =") << QStringList{"按钮8", "按钮13", "按钮4", "按钮11"} << "10";
-        QTest::newRow("9 - 3 =") << QStringList{"按钮10", "按钮14", "按钮4", "按钮11"} << "6";
-        QTest::newRow("6 times 7 =") << QStringList{"按钮7", "按钮15", "按钮8", "按钮11"} << "42";
-        QTest::newRow("9 divided by 2 =")
-            << QStringList{"按钮10", "按钮16", "按钮3", "按钮11"} << "4.5";
-        QTest::newRow("DEL removes the last byte")
-            << QStringList{"按钮2", "按钮3", "按钮17"} << "1";
-        QTest::newRow("C empties the entry") << QStringList{"按钮2", "按钮3", "按钮18"} << "";
+        QTest::newRow("digits 1 to 9 then 0") << "1234567890"
+                                              << "1234567890";
+        QTest::newRow("point on an empty entry") << "."
+                                                 << "0.";
+        QTest::newRow("7 + 3 =") << "7+3="
+                                 << "10";
+        QTest::newRow("9 - 3 =") << "9-3="
+                                 << "6";
+        QTest::newRow("6 times 7 =") << "6*7="
+                                     << "42";
+        QTest::newRow("9 divided by 2 =") << "9/2="
+                                          << "4.5";
+        QTest::newRow("DEL removes the last byte") << "12D"
+                                                   << "1";
+        QTest::newRow("C empties the entry") << "12C"
+                                             << "";
     }
 
     void KeysRunTheirActions()
     {
-        QFETCH(QStringList, keys);
+        QFETCH(QString, faces);
         QFETCH(QString, shown);
-        for (const QString &key : keys)
-            QTest::mouseClick(Window().Key(key.toStdString()), Qt::LeftButton);
+        ClickKeys(faces.toStdString());
         QCOMPARE(CaptionOf(*shell_), shown);
     }
 
     void RoadOfSevenPlusThree()
     {
         // A long result first, so that the font the equals key sets can be seen to change.
-        for (const char *key : {"按钮2", "按钮16", "按钮3", "按钮11"})
-            Click(key);
+        ClickKeys("1/2=");
         QCOMPARE(CaptionOf(*shell_), QStringLiteral("0.5"));
-        for (const char *key : {"按钮2", "按钮16", "按钮9", "按钮2", "按钮1", "按钮1", "按钮11"})
-            Click(key);
+        ClickKeys("1/8100=");
         QCOMPARE(CaptionOf(*shell_), QStringLiteral("0.0001234567901235"));
         QCOMPARE(Window().Display()->LabelFont()->height, -20); // 15 points at 96 dpi
 
         QStringList captions;
-        for (const char *key : {"按钮8", "按钮13", "按钮4", "按钮11"}) {
-            Click(key);
+        for (const char face : std::string_view("7+3=")) {
+            ClickKeys(std::string_view(&face, 1));
             captions << CaptionOf(*shell_);
         }
         QCOMPARE(captions, (QStringList{"7", "7", "3", "10"}));

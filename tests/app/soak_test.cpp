@@ -48,68 +48,32 @@ constexpr quint64 kDefaultSeed = 20240611;
 constexpr quint64 kDefaultEvents = 100000;
 constexpr std::size_t kEventsRecalled = 16; // shown with a failure
 
-// Each key and what it does, written out here rather than read from the binding table under
-// test. Faces: digits, '.', '+', '-', '*' (times), '/' (divide), '=', 'D' (DEL), 'C'.
-struct KeyFace {
-    const char *formName;
-    char face;
-};
+// The keys by their Key value: index i is static_cast<Key>(i).
+constexpr std::size_t kKeyCount = kKeyNames.size();
+constexpr int kClearKey =
+    static_cast<int>(Key::Clear); // Enter presses it when no key has the focus
 
-constexpr auto kKeyFaces = std::to_array<KeyFace>({
-    {"按钮1", '0'},
-    {"按钮2", '1'},
-    {"按钮3", '2'},
-    {"按钮4", '3'},
-    {"按钮5", '4'},
-    {"按钮6", '5'},
-    {"按钮7", '6'},
-    {"按钮8", '7'},
-    {"按钮9", '8'},
-    {"按钮10", '9'},
-    {"按钮11", '='},
-    {"按钮12", '.'},
-    {"按钮13", '+'},
-    {"按钮14", '-'},
-    {"按钮15", '*'},
-    {"按钮16", '/'},
-    {"按钮17", 'D'},
-    {"按钮18", 'C'},
+// The keys in Tab order, written out here rather than taken from the window's TabCycle().
+constexpr auto kTabOrder = std::to_array<const char *>({
+    "按钮1",
+    "按钮2",
+    "按钮3",
+    "按钮4",
+    "按钮5",
+    "按钮6",
+    "按钮7",
+    "按钮8",
+    "按钮9",
+    "按钮10",
+    "按钮11",
+    "按钮12",
+    "按钮13",
+    "按钮14",
+    "按钮15",
+    "按钮16",
+    "按钮17",
+    "按钮18",
 });
-
-constexpr int kClearKey = 17; // 按钮18: Enter presses it when no key has the focus
-
-void PressFace(Calculator &calc, char face)
-{
-    switch (face) {
-    case '.':
-        calc.PressPoint();
-        break;
-    case '+':
-        calc.PressOperator(kOperatorSigns[0]);
-        break;
-    case '-':
-        calc.PressOperator(kOperatorSigns[1]);
-        break;
-    case '*':
-        calc.PressOperator(kOperatorSigns[2]);
-        break;
-    case '/':
-        calc.PressOperator(kOperatorSigns[3]);
-        break;
-    case '=':
-        calc.PressEquals();
-        break;
-    case 'D':
-        calc.PressBackspace();
-        break;
-    case 'C':
-        calc.PressClear();
-        break;
-    default:
-        calc.PressDigit(Text(1, face));
-        break;
-    }
-}
 
 // The engine on its own, with the window-less entry and display.
 struct Reference {
@@ -196,8 +160,9 @@ private:
     PageCounter pages_;
     QPointer<MainWindow> window_;
     QWindow *handle_ = nullptr;
-    std::array<Button *, kKeyFaces.size()> keys_{};
-    std::array<QString, kKeyFaces.size()> keyNames_;
+    std::array<Button *, kKeyCount> keys_{};
+    std::array<QString, kKeyCount> keyNames_;
+    std::array<QWidget *, kTabOrder.size()> tabOrder_{};
     QString linkName_;
     QWidget *exit_ = nullptr;
     QWidget *link_ = nullptr;
@@ -427,7 +392,7 @@ private:
     // and Shift+Tab stays.
     Expected Tab()
     {
-        const std::vector<QWidget *> cycle = window_->TabCycle();
+        const auto &cycle = tabOrder_;
         const bool forward = Chance(50);
         Expected expected;
         expected.clicks = std::vector<int>{};
@@ -627,7 +592,7 @@ private:
         auto names = [](const std::vector<int> &keys) {
             QStringList list;
             for (int key : keys)
-                list << QString::fromUtf8(kKeyFaces[std::size_t(key)].formName);
+                list << QString::fromUtf8(KeyControlName(static_cast<Key>(key)));
             return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
         };
         if (expected.clicks && *expected.clicks != clicks_)
@@ -666,8 +631,8 @@ private slots:
         qInfo("seed %llu, %llu events", static_cast<unsigned long long>(*seed),
               static_cast<unsigned long long>(*events));
 
-        for (std::size_t key = 0; key < kKeyFaces.size(); ++key)
-            keyNames_[key] = QString::fromUtf8(kKeyFaces[key].formName);
+        for (std::size_t key = 0; key < kKeyCount; ++key)
+            keyNames_[key] = QString::fromUtf8(KeyControlName(static_cast<Key>(key)));
         linkName_ = QString::fromUtf8(kLinkLabelName);
         shell_ = std::make_unique<Shell>();
         connect(shell_.get(), &Shell::EventRaised, this,
@@ -681,7 +646,7 @@ private slots:
                     for (std::size_t key = 0; key < keyNames_.size(); ++key) {
                         if (source == keyNames_[key]) {
                             clicks_.push_back(int(key));
-                            PressFace(reference_.calc, kKeyFaces[key].face);
+                            Press(reference_.calc, static_cast<Key>(key));
                             return;
                         }
                     }
@@ -692,9 +657,13 @@ private slots:
         QVERIFY(window_);
         QVERIFY(QTest::qWaitForWindowActive(window_.data()));
         handle_ = window_->windowHandle();
-        for (std::size_t key = 0; key < kKeyFaces.size(); ++key) {
-            keys_[key] = window_->Key(kKeyFaces[key].formName);
-            QVERIFY2(keys_[key], kKeyFaces[key].formName);
+        for (std::size_t key = 0; key < kKeyCount; ++key) {
+            keys_[key] = window_->Key(KeyControlName(static_cast<Key>(key)));
+            QVERIFY2(keys_[key], KeyControlName(static_cast<Key>(key)));
+        }
+        for (std::size_t place = 0; place < kTabOrder.size(); ++place) {
+            tabOrder_[place] = window_->Key(kTabOrder[place]);
+            QVERIFY2(tabOrder_[place], kTabOrder[place]);
         }
         exit_ = window_->Label(kExitLabelName);
         link_ = window_->Label(kLinkLabelName);

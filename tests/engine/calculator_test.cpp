@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "calculator.h"
-#include "key_press.h"
+#include "key.h"
 #include "text_holder.h"
 
 #include <array>
@@ -12,8 +12,6 @@
 
 namespace deskcalc {
 namespace {
-
-using testing::PressKey;
 
 struct KeyRun {
     const char *name;  // test name suffix: ASCII letters and digits only (gtest forbids '_')
@@ -73,8 +71,7 @@ TEST_P(KeySequenceTest, ShowsExpectedCaption)
     TextHolder entry;
     RecordingDisplay display;
     Calculator calc(entry, display);
-    for (char face : std::string_view(GetParam().keys))
-        PressKey(calc, face);
+    PressKeys(calc, GetParam().keys);
     EXPECT_EQ(display.LastCaption(), GetParam().shown);
     EXPECT_EQ(entry.ReadContent(), GetParam().shown);
 }
@@ -110,10 +107,9 @@ TEST_P(FontRuleTest, SetsBoldSizeFaceInOrder)
     RecordingDisplay display;
     Calculator calc(entry, display);
     const std::string_view keys = GetParam().keys;
-    for (char face : keys.substr(0, keys.size() - 1))
-        PressKey(calc, face);
+    PressKeys(calc, keys.substr(0, keys.size() - 1));
     display.ClearCalls();
-    PressKey(calc, keys.back());
+    PressKeys(calc, keys.substr(keys.size() - 1));
 
     using Change = RecordingDisplay::Change;
     const auto &calls = display.Calls();
@@ -145,24 +141,23 @@ TEST(CalculatorState, OperatorAndEqualsSetOnlyTheirOwnFields)
     EXPECT_EQ(calc.ReplaceEntry(), 0);
     EXPECT_EQ(calc.PendingOperator(), "");
 
-    for (char face : std::string_view("12*"))
-        PressKey(calc, face);
+    PressKeys(calc, "12*");
     EXPECT_EQ(calc.FirstOperand(), 12.0);
     EXPECT_EQ(calc.SecondOperand(), 0.0);
     EXPECT_EQ(calc.PendingOperator(), "\xA1\xC1");
     EXPECT_EQ(calc.ReplaceEntry(), 1);
 
-    PressKey(calc, '3');
+    Press(calc, Key::Digit3);
     EXPECT_EQ(calc.ReplaceEntry(), 0);
-    PressKey(calc, '=');
+    Press(calc, Key::Equals);
     EXPECT_EQ(calc.SecondOperand(), 3.0);
     EXPECT_EQ(calc.FirstOperand(), 12.0);
     EXPECT_EQ(calc.ReplaceEntry(), 1);
     EXPECT_EQ(display.LastCaption(), "36");
 
     // Clear and backspace touch neither the flag nor the operands.
-    PressKey(calc, 'D');
-    PressKey(calc, 'C');
+    Press(calc, Key::Delete);
+    Press(calc, Key::Clear);
     EXPECT_EQ(calc.ReplaceEntry(), 1);
     EXPECT_EQ(calc.FirstOperand(), 12.0);
     EXPECT_EQ(calc.PendingOperator(), "\xA1\xC1");
@@ -190,9 +185,9 @@ TEST(CalculatorState, EveryKeyEndsByShowingTheEntry)
     TextHolder entry;
     RecordingDisplay display;
     Calculator calc(entry, display);
-    for (char face : std::string_view("1.+D-*/C=")) {
+    for (const char face : std::string_view("1.+D-*/C=")) {
         display.ClearCalls();
-        PressKey(calc, face);
+        Press(calc, *KeyOfFace(face));
         ASSERT_FALSE(display.Calls().empty()) << face;
         EXPECT_EQ(display.Calls().front().change, RecordingDisplay::Change::Caption) << face;
         EXPECT_EQ(display.Calls().front().text, entry.ReadContent()) << face;

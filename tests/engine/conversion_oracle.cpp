@@ -125,7 +125,7 @@ std::string RoundedDigits(std::string digits, std::size_t keep, int &exponent)
 
 } // namespace
 
-Decimal Normalised(std::string digits, long long power)
+Decimal Normalised(const std::string &digits, long long power)
 {
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)

@@ -20,7 +20,7 @@ struct Decimal {
 };
 
 // Strips leading and trailing zeros from digits (adjusting power for the trailing ones).
-Decimal Normalised(std::string digits, long long power);
+Decimal Normalised(const std::string &digits, long long power);
 
 // The exact value of m·2^e.
 Decimal DyadicValue(std::uint64_t m, int e);

@@ -52,9 +52,7 @@ int SignificantDigits(const Text &text)
 {
     int count = 0;
     for (const char c : text.substr(0, text.find('e'))) {
-        if (c >= '1' && c <= '9')
-            ++count;
-        else if (c == '0' && count > 0)
+        if ((c >= '1' && c <= '9') || (c == '0' && count > 0))
             ++count;
     }
     return count;

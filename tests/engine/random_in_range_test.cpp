@@ -15,6 +15,7 @@ TEST(RandomInRange, FirstFifteenDrawsOfAFreshStateAreFixed)
     // the colours of the first five ticks.
     RandomState state;
     std::vector<int> drawn;
+    drawn.reserve(15);
     for (int i = 0; i < 15; ++i)
         drawn.push_back(RandomInRange(state, 0, 255));
     const std::vector<int> expected{41, 35,  190, 132, 225, 108, 214, 174,

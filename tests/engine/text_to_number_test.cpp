@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Doubles, TextToNumberMidpoint, testing::ValuesIn(kMidpo
 double RandomDouble(std::mt19937_64 &random)
 {
     for (;;) {
-        const double value = std::bit_cast<double>(random());
+        const auto value = std::bit_cast<double>(random());
         if (std::isfinite(value))
             return value;
     }

@@ -48,9 +48,9 @@ QStringList NamesOf(const std::vector<QObject *> &objects)
     return names;
 }
 
-const QStringList kKeyNames{"按钮1",  "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",
-                            "按钮7",  "按钮8",  "按钮9",  "按钮10", "按钮11", "按钮12",
-                            "按钮13", "按钮14", "按钮15", "按钮16", "按钮17", "按钮18"};
+const QStringList kKeyControlNames{"按钮1",  "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",
+                                   "按钮7",  "按钮8",  "按钮9",  "按钮10", "按钮11", "按钮12",
+                                   "按钮13", "按钮14", "按钮15", "按钮16", "按钮17", "按钮18"};
 
 } // namespace
 
@@ -217,48 +217,69 @@ private slots:
     {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("face"); // of the calculator key a click presses
         QTest::newRow("0") << "按钮1"
+                           << "0"
                            << "0";
         QTest::newRow("1") << "按钮2"
+                           << "1"
                            << "1";
         QTest::newRow("2") << "按钮3"
+                           << "2"
                            << "2";
         QTest::newRow("3") << "按钮4"
+                           << "3"
                            << "3";
         QTest::newRow("4") << "按钮5"
+                           << "4"
                            << "4";
         QTest::newRow("5") << "按钮6"
+                           << "5"
                            << "5";
         QTest::newRow("6") << "按钮7"
+                           << "6"
                            << "6";
         QTest::newRow("7") << "按钮8"
+                           << "7"
                            << "7";
         QTest::newRow("8") << "按钮9"
+                           << "8"
                            << "8";
         QTest::newRow("9") << "按钮10"
+                           << "9"
                            << "9";
         QTest::newRow("equals") << "按钮11"
-                                << "equals";
+                                << "equals"
+                                << "=";
         QTest::newRow("point") << "按钮12"
-                               << "point";
+                               << "point"
+                               << ".";
         QTest::newRow("plus") << "按钮13"
-                              << "plus";
+                              << "plus"
+                              << "+";
         QTest::newRow("minus") << "按钮14"
-                               << "minus";
+                               << "minus"
+                               << "-";
         QTest::newRow("times") << "按钮15"
-                               << "times";
+                               << "times"
+                               << "*";
         QTest::newRow("divide") << "按钮16"
-                                << "divide";
+                                << "divide"
+                                << "/";
         QTest::newRow("delete") << "按钮17"
-                                << "delete";
+                                << "delete"
+                                << "D";
         QTest::newRow("clear") << "按钮18"
-                               << "clear";
+                               << "clear"
+                               << "C";
     }
 
     void KeyCarriesItsFormProperties()
     {
         QFETCH(QString, objectName);
         QFETCH(QString, accessibleName);
+        QFETCH(QString, face);
+        QCOMPARE(QString::fromUtf8(KeyControlName(*KeyOfFace(face.toLatin1().at(0)))), objectName);
         const Button *key = window_->Key(objectName.toStdString());
         QVERIFY(key);
         QCOMPARE(key->accessibleName(), accessibleName);
@@ -366,7 +387,7 @@ private slots:
         QFETCH(bool, closes);
         ShowActive();
         std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
-        for (const QString &name : kKeyNames)
+        for (const QString &name : kKeyControlNames)
             clicks[name] = std::make_unique<QSignalSpy>(window_->Key(name.toStdString()),
                                                         &QPushButton::clicked);
         window_->Control(focusOn.toStdString())->setFocus();
@@ -600,8 +621,6 @@ private slots:
 
     void IconComesFromTheIconPicture()
     {
-        if (QImage(QStringLiteral(":/assets/icon.ico")).isNull())
-            QSKIP("no icon picture in this build: the window has no icon of its own");
         QVERIFY(!window_->windowIcon().isNull());
         const QList<QSize> sizes = window_->windowIcon().availableSizes();
         for (const QSize size : {QSize(64, 64), QSize(128, 128), QSize(256, 256)})
@@ -615,8 +634,7 @@ private slots:
         if (window_->devicePixelRatioF() < 2)
             QSKIP("needs a screen of two device pixels per pixel (QT_SCALE_FACTOR=2)");
         const QImage skin2x(QStringLiteral(":/assets/skin@2x.bmp"));
-        if (skin2x.isNull())
-            QSKIP("no double-size skin in this build");
+        QVERIFY(!skin2x.isNull());
         const QImage shot = window_->grab().toImage();
         QCOMPARE(shot.size(), QSize(566, 970));
         // Odd device pixels exist only in the double-size picture: a stretched 1x skin would

@@ -7,6 +7,7 @@
 
 #include "apply_operator.h"
 #include "calculator.h"
+#include "key.h"
 #include "number_to_text.h"
 #include "text.h"
 #include "text_holder.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using deskcalc::Calculator;
+using deskcalc::Key;
 using deskcalc::Text;
 
 // Exit statuses: 1 when a batch line could not be read (or the output not written), 2 when the
@@ -58,42 +60,6 @@ constexpr std::string_view kHelp =
     "                   hex digits. A bad line gives a line \"error: ...\"; the status is then 1.\n"
     "  --help           this text.\n"
     "  --version        the version of deskcalc this tool belongs to.\n";
-
-struct KeyToken {
-    std::string_view token;
-    void (*press)(Calculator &);
-};
-
-// The operator tokens name the engine's GBK signs: * is "×" (A1 C1) and / is "÷" (A1 C2).
-const auto kKeyTokens = std::to_array<KeyToken>({
-    {"0", [](Calculator &calc) { calc.PressDigit("0"); }},
-    {"1", [](Calculator &calc) { calc.PressDigit("1"); }},
-    {"2", [](Calculator &calc) { calc.PressDigit("2"); }},
-    {"3", [](Calculator &calc) { calc.PressDigit("3"); }},
-    {"4", [](Calculator &calc) { calc.PressDigit("4"); }},
-    {"5", [](Calculator &calc) { calc.PressDigit("5"); }},
-    {"6", [](Calculator &calc) { calc.PressDigit("6"); }},
-    {"7", [](Calculator &calc) { calc.PressDigit("7"); }},
-    {"8", [](Calculator &calc) { calc.PressDigit("8"); }},
-    {"9", [](Calculator &calc) { calc.PressDigit("9"); }},
-    {".", [](Calculator &calc) { calc.PressPoint(); }},
-    {"+", [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[0]); }},
-    {"-", [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[1]); }},
-    {"*", [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[2]); }},
-    {"/", [](Calculator &calc) { calc.PressOperator(deskcalc::kOperatorSigns[3]); }},
-    {"=", [](Calculator &calc) { calc.PressEquals(); }},
-    {"DEL", [](Calculator &calc) { calc.PressBackspace(); }},
-    {"C", [](Calculator &calc) { calc.PressClear(); }},
-});
-
-const KeyToken *FindKey(std::string_view token)
-{
-    for (const KeyToken &key : kKeyTokens) {
-        if (key.token == token)
-            return &key;
-    }
-    return nullptr;
-}
 
 // What FitDisplayFont did during one key: the point size it set, or "keep".
 std::string FontChange(const deskcalc::RecordingDisplay &display)
@@ -126,26 +92,26 @@ int RunKeys(std::vector<std::string> tokens)
         for (std::string token; std::cin >> token;)
             tokens.push_back(token);
     }
-    std::vector<const KeyToken *> keys;
+    std::vector<Key> keys;
     for (const std::string &token : tokens) {
-        const KeyToken *key = FindKey(token);
-        if (key == nullptr) {
+        const std::optional<Key> key = deskcalc::KeyOfToken(token);
+        if (!key) {
             std::cerr << "deskcalc-engine: unknown key token \"" << token
                       << "\"; the keys are 0-9 . + - * / = DEL C\n";
             return kBadUsage;
         }
-        keys.push_back(key);
+        keys.push_back(*key);
     }
 
     deskcalc::TextHolder entry;
     deskcalc::RecordingDisplay display;
     Calculator calc(entry, display);
     std::string out;
-    for (const KeyToken *key : keys) {
+    for (const Key key : keys) {
         display.ClearCalls();
-        key->press(calc);
-        out.append(key->token).append("\t").append(display.LastCaption());
-        if (key->token == "=")
+        deskcalc::Press(calc, key);
+        out.append(deskcalc::TokenOf(key)).append("\t").append(display.LastCaption());
+        if (key == Key::Equals)
             out.append("\t").append(FontChange(display));
         out.append("\n");
     }
@@ -279,12 +245,10 @@ Answer AnswerLine(std::string_view line)
             return Fail(Quoted(words[1]) + " is not a number as 16 hex digits");
         if (!second)
             return Fail(Quoted(words[3]) + " is not a number as 16 hex digits");
-        static constexpr std::string_view kFaces[] = {"+", "-", "*", "/"}; // kOperatorSigns order
-        for (std::size_t i = 0; i < std::size(kFaces); ++i) {
-            if (words[2] == kFaces[i])
-                return {true, BitsOf(deskcalc::ApplyOperator(*first, deskcalc::kOperatorSigns[i],
-                                                             *second))};
-        }
+        // The signs are the operator keys' tokens: * is "×" (A1 C1) and / is "÷" (A1 C2).
+        const std::optional<Key> key = deskcalc::KeyOfToken(words[2]);
+        if (const auto sign = key ? deskcalc::OperatorSignOf(*key) : std::nullopt)
+            return {true, BitsOf(deskcalc::ApplyOperator(*first, *sign, *second))};
         return Fail(Quoted(words[2]) + " is not a sign; the signs are + - * /");
     }
 

@@ -184,7 +184,7 @@ void ShadePixels(QImage &image, int scale, QRect area, int samples, Shade shade)
     }
 }
 
-// Step 1: body and bevel, pixel by pixel, with grain.
+// The body and its bevel, pixel by pixel, with grain.
 void DrawBody(QImage &image, int scale)
 {
     for (int py = 0; py < image.height(); ++py) {
@@ -208,7 +208,7 @@ void DrawBody(QImage &image, int scale)
     }
 }
 
-// Step 2: the display glass and its outline, sampled 4 x 4 per device pixel.
+// The display glass and its outline, sampled 4 x 4 per device pixel.
 void DrawDisplayGlass(QImage &image, int scale)
 {
     const QRectF glass = QRectF(kPanelOutline).adjusted(1, 1, -1, -1);
@@ -235,7 +235,7 @@ void DrawDisplayGlass(QImage &image, int scale)
     });
 }
 
-// Step 3: the bright rim around the panel, brightest on the lip below its bottom edge.
+// The bright rim around the panel, brightest on the lip below its bottom edge.
 void DrawDisplayRim(QPainter &painter)
 {
     const auto light = [&](QRectF area, int alpha) {
@@ -379,7 +379,7 @@ void DrawLegend(QPainter &painter, const KeyFace &key, const QColor &colour,
     painter.fillPath(sign, colour);
 }
 
-// Step 5: one raised key face with its shadow and legend, all within the key's face area: the
+// One raised key face with its shadow and legend, all within the key's face area: the
 // face fills it but for the shadow rows at the bottom.
 void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts)
 {
@@ -430,7 +430,7 @@ void DrawKeyFace(QPainter &painter, const KeyFace &key, const LegendFonts &fonts
     DrawLegend(painter, key, palette.legend, fonts);
 }
 
-// Step 4: the mode switch, picture only.
+// The mode switch, picture only.
 void DrawModeSwitch(QPainter &painter, const LegendFonts &fonts)
 {
     const auto pill = [](QRectF area) {

@@ -7,6 +7,8 @@
 // program is built. Names are UTF-8 (sources are UTF-8) and reach Qt as objectName; nothing in
 // the program finds a control by an inline name, only through these tables.
 
+#include "key.h"
+
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -90,12 +92,13 @@ inline constexpr auto kLabelForm = std::to_array<LabelRow>({
 });
 
 // Properties of a key. Every key is of kind Default (1), centred both ways, captioned "按钮"
-// (shown only when its picture does not decode) and has no font of its own. picture names the
-// 1x resource; Button finds the "@2x" sibling itself. accessibleName is what a screen reader
-// says for the key, in English; the window gives it the translation of the context "Keys" for
-// the user's language.
+// (shown only when its picture does not decode) and has no font of its own. key is the
+// calculator key a click on the control presses. picture names the 1x resource; Button finds
+// the "@2x" sibling itself. accessibleName is what a screen reader says for the key, in English;
+// the window gives it the translation of the context "Keys" for the user's language.
 struct KeyRow {
     const char *objectName;
+    Key key;
     const char *picture;
     const char *accessibleName;
     int kind; // 0 normal, 1 default
@@ -105,24 +108,42 @@ struct KeyRow {
 };
 
 inline constexpr auto kKeyForm = std::to_array<KeyRow>({
-    {"按钮18", ":/assets/keys/button18.bmp", QT_TRANSLATE_NOOP("Keys", "clear"), 1, "按钮", 1, 1},
-    {"按钮17", ":/assets/keys/button17.bmp", QT_TRANSLATE_NOOP("Keys", "delete"), 1, "按钮", 1, 1},
-    {"按钮16", ":/assets/keys/button16.bmp", QT_TRANSLATE_NOOP("Keys", "divide"), 1, "按钮", 1, 1},
-    {"按钮15", ":/assets/keys/button15.bmp", QT_TRANSLATE_NOOP("Keys", "times"), 1, "按钮", 1, 1},
-    {"按钮14", ":/assets/keys/button14.bmp", QT_TRANSLATE_NOOP("Keys", "minus"), 1, "按钮", 1, 1},
-    {"按钮13", ":/assets/keys/button13.bmp", QT_TRANSLATE_NOOP("Keys", "plus"), 1, "按钮", 1, 1},
-    {"按钮12", ":/assets/keys/button12.bmp", QT_TRANSLATE_NOOP("Keys", "point"), 1, "按钮", 1, 1},
-    {"按钮11", ":/assets/keys/button11.bmp", QT_TRANSLATE_NOOP("Keys", "equals"), 1, "按钮", 1, 1},
-    {"按钮10", ":/assets/keys/button10.bmp", QT_TRANSLATE_NOOP("Keys", "9"), 1, "按钮", 1, 1},
-    {"按钮9", ":/assets/keys/button09.bmp", QT_TRANSLATE_NOOP("Keys", "8"), 1, "按钮", 1, 1},
-    {"按钮8", ":/assets/keys/button08.bmp", QT_TRANSLATE_NOOP("Keys", "7"), 1, "按钮", 1, 1},
-    {"按钮7", ":/assets/keys/button07.bmp", QT_TRANSLATE_NOOP("Keys", "6"), 1, "按钮", 1, 1},
-    {"按钮6", ":/assets/keys/button06.bmp", QT_TRANSLATE_NOOP("Keys", "5"), 1, "按钮", 1, 1},
-    {"按钮5", ":/assets/keys/button05.bmp", QT_TRANSLATE_NOOP("Keys", "4"), 1, "按钮", 1, 1},
-    {"按钮4", ":/assets/keys/button04.bmp", QT_TRANSLATE_NOOP("Keys", "3"), 1, "按钮", 1, 1},
-    {"按钮3", ":/assets/keys/button03.bmp", QT_TRANSLATE_NOOP("Keys", "2"), 1, "按钮", 1, 1},
-    {"按钮2", ":/assets/keys/button02.bmp", QT_TRANSLATE_NOOP("Keys", "1"), 1, "按钮", 1, 1},
-    {"按钮1", ":/assets/keys/button01.bmp", QT_TRANSLATE_NOOP("Keys", "0"), 1, "按钮", 1, 1},
+    {"按钮18", Key::Clear, ":/assets/keys/button18.bmp", QT_TRANSLATE_NOOP("Keys", "clear"), 1,
+     "按钮", 1, 1},
+    {"按钮17", Key::Delete, ":/assets/keys/button17.bmp", QT_TRANSLATE_NOOP("Keys", "delete"), 1,
+     "按钮", 1, 1},
+    {"按钮16", Key::Divide, ":/assets/keys/button16.bmp", QT_TRANSLATE_NOOP("Keys", "divide"), 1,
+     "按钮", 1, 1},
+    {"按钮15", Key::Times, ":/assets/keys/button15.bmp", QT_TRANSLATE_NOOP("Keys", "times"), 1,
+     "按钮", 1, 1},
+    {"按钮14", Key::Minus, ":/assets/keys/button14.bmp", QT_TRANSLATE_NOOP("Keys", "minus"), 1,
+     "按钮", 1, 1},
+    {"按钮13", Key::Plus, ":/assets/keys/button13.bmp", QT_TRANSLATE_NOOP("Keys", "plus"), 1,
+     "按钮", 1, 1},
+    {"按钮12", Key::Point, ":/assets/keys/button12.bmp", QT_TRANSLATE_NOOP("Keys", "point"), 1,
+     "按钮", 1, 1},
+    {"按钮11", Key::Equals, ":/assets/keys/button11.bmp", QT_TRANSLATE_NOOP("Keys", "equals"), 1,
+     "按钮", 1, 1},
+    {"按钮10", Key::Digit9, ":/assets/keys/button10.bmp", QT_TRANSLATE_NOOP("Keys", "9"), 1, "按钮",
+     1, 1},
+    {"按钮9", Key::Digit8, ":/assets/keys/button09.bmp", QT_TRANSLATE_NOOP("Keys", "8"), 1, "按钮",
+     1, 1},
+    {"按钮8", Key::Digit7, ":/assets/keys/button08.bmp", QT_TRANSLATE_NOOP("Keys", "7"), 1, "按钮",
+     1, 1},
+    {"按钮7", Key::Digit6, ":/assets/keys/button07.bmp", QT_TRANSLATE_NOOP("Keys", "6"), 1, "按钮",
+     1, 1},
+    {"按钮6", Key::Digit5, ":/assets/keys/button06.bmp", QT_TRANSLATE_NOOP("Keys", "5"), 1, "按钮",
+     1, 1},
+    {"按钮5", Key::Digit4, ":/assets/keys/button05.bmp", QT_TRANSLATE_NOOP("Keys", "4"), 1, "按钮",
+     1, 1},
+    {"按钮4", Key::Digit3, ":/assets/keys/button04.bmp", QT_TRANSLATE_NOOP("Keys", "3"), 1, "按钮",
+     1, 1},
+    {"按钮3", Key::Digit2, ":/assets/keys/button03.bmp", QT_TRANSLATE_NOOP("Keys", "2"), 1, "按钮",
+     1, 1},
+    {"按钮2", Key::Digit1, ":/assets/keys/button02.bmp", QT_TRANSLATE_NOOP("Keys", "1"), 1, "按钮",
+     1, 1},
+    {"按钮1", Key::Digit0, ":/assets/keys/button01.bmp", QT_TRANSLATE_NOOP("Keys", "0"), 1, "按钮",
+     1, 1},
 });
 
 // Properties of the hidden edit box that holds the entry text. It is never shown, so its looks
@@ -147,6 +168,16 @@ struct TimerRow {
 };
 
 inline constexpr TimerRow kClockForm{"时钟1", 1000};
+
+// The form name of the control of a calculator key: KeyControlName(Key::Digit7) == "按钮8".
+constexpr const char *KeyControlName(Key key)
+{
+    for (const KeyRow &row : kKeyForm) {
+        if (row.key == key)
+            return row.objectName;
+    }
+    return ""; // not reached: the checks below give every key a control
+}
 
 // The controls that the program's logic addresses by role.
 inline constexpr const char *kEntryBoxName = kEntryBoxForm.objectName;
@@ -204,6 +235,21 @@ static_assert(EachNamedOnce(kKeyForm, ControlKind::Button));
 static_assert(EachNamedOnce(kLabelForm, ControlKind::TransLabel));
 static_assert(EachNamedOnce(std::array{kEntryBoxForm}, ControlKind::EditBox));
 static_assert(EachNamedOnce(std::array{kClockForm}, ControlKind::Timer));
+
+// Every calculator key has exactly one control.
+constexpr bool EachKeyOnce()
+{
+    for (const KeyName &name : kKeyNames) {
+        int controls = 0;
+        for (const KeyRow &row : kKeyForm)
+            controls += row.key == name.key ? 1 : 0;
+        if (controls != 1)
+            return false;
+    }
+    return true;
+}
+
+static_assert(kKeyForm.size() == kKeyNames.size() && EachKeyOnce());
 
 } // namespace form_check
 
