@@ -134,7 +134,8 @@ void Shell::ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModi
     const BoundEvent bound = *found; // a copy: the action may end the window and its presses
     Raise(bound, {.x = std::max(0, qFloor(at.x())),
                   .y = std::max(0, qFloor(at.y())),
-                  .modifiers = ModifierBitsOf(modifiers)});
+                  .modifiers = ModifierBitsOf(modifiers),
+                  .key = std::nullopt});
 }
 
 int Shell::Run()
