@@ -9,6 +9,7 @@
 #include "edit_box.h"
 #include "font_description.h"
 #include "gbk.h"
+#include "icon_picture.h"
 #include "timer.h"
 #include "trans_label.h"
 #include "x11_window.h"
@@ -118,7 +119,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     QIcon icon;
     for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {
-        const QImage picture(QString::fromUtf8(path));
+        const QImage picture = LoadIconPicture(QString::fromUtf8(path));
         if (!picture.isNull())
             icon.addPixmap(QPixmap::fromImage(picture));
     }
