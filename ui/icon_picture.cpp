@@ -5,8 +5,13 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace deskcalc {
 
@@ -24,6 +29,88 @@ uint32_t Little(QByteArrayView bytes, qsizetype at, int width)
         value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
     return value;
 }
+
+// The size of the picture at path, read from its header where the decoder allows; invalid when
+// it does not decode.
+QSize PictureSize(const QString &path)
+{
+    if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.peek(8) == QByteArray("\x89PNG\r\n\x1A\n")) {
+            QImageReader reader(&file, "png");
+            reader.setAutoDetectImageFormat(false);
+            if (reader.canRead())
+                return reader.size();
+        }
+    }
+    return LoadIconPicture(path).size(); // small, or in a form only decoding can tell
+}
+
+class PictureIconEngine : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(std::vector<std::pair<QSize, QString>> pictures)
+        : pictures_(std::move(pictures))
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const auto *best = Best(size);
+        if (!best)
+            return {};
+        QImage image = LoadIconPicture(best->second);
+        if (image.width() > size.width() || image.height() > size.height())
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const auto &picture : pictures_)
+            sizes.append(picture.first);
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const auto *best = Best(size);
+        if (!best)
+            return {};
+        const QSize picture = best->first;
+        return picture.width() > size.width() || picture.height() > size.height()
+                   ? picture.scaled(size, Qt::KeepAspectRatio)
+                   : picture;
+    }
+
+    bool isNull() override { return pictures_.empty(); }
+
+    QString key() const override { return QStringLiteral("deskcalc-pictures"); }
+
+    QIconEngine *clone() const override { return new PictureIconEngine(pictures_); }
+
+private:
+    // The smallest picture at least as large as size, else the largest (the pictures are kept
+    // smallest first); nothing without pictures.
+    const std::pair<QSize, QString> *Best(const QSize &size) const
+    {
+        const std::pair<QSize, QString> *best = nullptr;
+        for (const auto &picture : pictures_) {
+            best = &picture;
+            if (picture.first.width() >= size.width() && picture.first.height() >= size.height())
+                break;
+        }
+        return best;
+    }
+
+    std::vector<std::pair<QSize, QString>> pictures_;
+};
 
 } // namespace
 
@@ -95,6 +182,22 @@ QImage LoadIconPicture(const QString &path)
             return image;
     }
     return QImage::fromData(bytes);
+}
+
+QIcon IconOfPictures(const QStringList &paths)
+{
+    std::vector<std::pair<QSize, QString>> pictures;
+    for (const QString &path : paths) {
+        if (const QSize size = PictureSize(path); size.isValid() && !size.isEmpty())
+            pictures.emplace_back(size, path);
+    }
+    if (pictures.empty())
+        return {};
+    std::stable_sort(pictures.begin(), pictures.end(), [](const auto &a, const auto &b) {
+        return qint64(a.first.width()) * a.first.height() <
+               qint64(b.first.width()) * b.first.height();
+    });
+    return QIcon(new PictureIconEngine(std::move(pictures)));
 }
 
 } // namespace deskcalc

@@ -8,8 +8,10 @@
 // chance; the icon is one uncompressed ICO and two PNG files, which need none of them.
 
 #include <QByteArrayView>
+#include <QIcon>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace deskcalc {
 
@@ -22,5 +24,12 @@ QImage DecodeIconBitmap(QByteArrayView bytes);
 // them, PNG files with Qt's built-in decoder, anything else (or an ICO DecodeIconBitmap does not
 // read) through Qt's general reader. Null when it cannot be read.
 QImage LoadIconPicture(const QString &path);
+
+// Returns an icon of the pictures at paths that holds none of them: each is decoded (with
+// LoadIconPicture) when a size of the icon is asked for and let go again, and only their sizes
+// are kept. A window icon is asked for once, when the window is created, for the window
+// system's copy; holding the decoded pictures for the rest of the program's life would only
+// cost memory. Pictures that do not decode are left out; without any the icon is null.
+QIcon IconOfPictures(const QStringList &paths);
 
 } // namespace deskcalc

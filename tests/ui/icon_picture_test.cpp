@@ -102,6 +102,26 @@ private slots:
                  expected.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // The icon keeps the sizes and hands out each picture as it is, or made smaller, never
+    // larger; pictures that do not decode are left out.
+    void IconOfPicturesOffersEachSize()
+    {
+        const QStringList paths{
+            QStringLiteral(":/assets/icons/deskcalc-256.png"), QStringLiteral(":/assets/icon.ico"),
+            QStringLiteral(":/assets/icons/deskcalc-128.png"), QStringLiteral(":/no/such.png")};
+        if (LoadIconPicture(paths[0]).isNull() || LoadIconPicture(paths[1]).isNull())
+            QSKIP("the icon pictures are not in this build");
+        const QIcon icon = IconOfPictures(paths);
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{64, 64}, {128, 128}, {256, 256}}));
+        const QImage expected = LoadIconPicture(paths[2]).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.pixmap(QSize(128, 128), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected);
+        QCOMPARE(icon.pixmap(QSize(100, 100), 1.0).size(), QSize(100, 100));
+        QCOMPARE(icon.pixmap(QSize(512, 512), 1.0).size(), QSize(256, 256));
+        QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
+        QVERIFY(IconOfPictures({QStringLiteral(":/no/such.png")}).isNull());
+    }
+
     void MissingFileIsNull() { QVERIFY(LoadIconPicture(QStringLiteral(":/no/such.ico")).isNull()); }
 };
 
