@@ -3,8 +3,9 @@
 
 #include "icon_picture.h"
 
+#include "bitmap.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -35,9 +36,10 @@ uint32_t Little(QByteArrayView bytes, qsizetype at, int width)
 QSize PictureSize(const QString &path)
 {
     if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.peek(8) == QByteArray("\x89PNG\r\n\x1A\n")) {
-            QImageReader reader(&file, "png");
+        QByteArray bytes = ReadPictureBytes(path);
+        QBuffer buffer(&bytes);
+        if (bytes.startsWith("\x89PNG\r\n\x1A\n") && buffer.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&buffer, "png");
             reader.setAutoDetectImageFormat(false);
             if (reader.canRead())
                 return reader.size();
@@ -167,10 +169,9 @@ QImage DecodeIconBitmap(QByteArrayView bytes)
 
 QImage LoadIconPicture(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes = ReadPictureBytes(path);
+    if (bytes.isEmpty())
         return {};
-    QByteArray bytes = file.readAll();
     if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
         if (QImage image = DecodeIconBitmap(bytes); !image.isNull())
             return image;

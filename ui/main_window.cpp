@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace deskcalc {
 
@@ -463,7 +464,7 @@ void MainWindow::DecodeSkin()
     if (picture.isNull())
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
