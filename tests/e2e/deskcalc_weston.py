@@ -68,6 +68,17 @@ class Compositor(Desktop):
                 raise Failed("weston's X server did not start within 20 s")
             env["DISPLAY"] = display
 
+            # A desktop's window manager is up before its programs start. weston starts XWayland
+            # and its window manager only when the first X client connects; a window mapped
+            # before the manager has taken over is adopted later and placed where weston likes.
+            def window_manager():
+                found = subprocess.run(["xprop", "-display", display, "-root",
+                                        "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                                       text=True, stdin=subprocess.DEVNULL, timeout=10)
+                return "window id" in found.stdout
+            if not wait_for(window_manager, 20, 0.1):
+                raise Failed("weston's X window manager did not start within 20 s")
+
         read_end, write_end = os.pipe()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile",
