@@ -11,7 +11,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
-#include <utility>
 
 namespace deskcalc {
 
@@ -52,7 +51,7 @@ void MainWindow::DecodeSkin()
     if (picture.isNull())
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
+    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
