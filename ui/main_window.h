@@ -74,8 +74,6 @@ public:
     // still set. Returns at once.
     void RequestDestruction();
 
-    bool DestructionRequested() const { return destroyByCommand_; }
-
 signals:
     // A left press on the window or one of its controls, before the control handles it: at is
     // relative to the control. Whatever runs here runs before the control sees the press; the

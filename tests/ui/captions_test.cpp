@@ -110,7 +110,6 @@ private slots:
 
         CloseMainWindow(*window);
         QVERIFY(window); // returned at once: the press handling goes on normally
-        QVERIFY(window->DestructionRequested());
         QTest::qWait(0);
         QVERIFY(window.isNull());
         QVERIFY(clock.isNull());

@@ -536,8 +536,7 @@ private slots:
         window_->installEventFilter(&counter);
 
         window_->RequestDestruction();
-        QVERIFY(window_);
-        QVERIFY(window_->DestructionRequested());
+        QVERIFY(window_); // returned at once
         QCoreApplication::sendPostedEvents(window_, 0);
         QVERIFY(window_.isNull());
         QVERIFY(clock.isNull()); // the timer goes with the window: no tick after
