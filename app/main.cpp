@@ -4,7 +4,7 @@
 // deskcalc: a small skinned four-function desktop calculator.
 
 #include "out_of_memory.h"
-#include "shell.h"
+#include "program.h"
 
 int main(int argc, char *argv[])
 {

@@ -3,7 +3,7 @@
 
 #include "out_of_memory.h"
 
-#include "shell.h"
+#include "fatal_error.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

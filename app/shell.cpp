@@ -6,23 +6,15 @@
 #include "apply_operator.h"
 #include "button.h"
 #include "edit_box.h"
-#include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
-#include "out_of_memory.h"
-#include "session_bus.h"
-#include "termination_requests.h"
 #include "timer.h"
 #include "trans_label.h"
-#include "translations.h"
-#include "window_system.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSessionManager>
 #include <QtMath>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace deskcalc {
 
@@ -200,56 +192,6 @@ bool Shell::RequestClose()
         return false;
     window_->close(); // as Esc does: the close query grants it and the window goes
     return true;
-}
-
-int StartProgram(Shell &shell)
-{
-    shell.Load();
-    shell.Run();
-    return 0;
-}
-
-bool HasDisplay()
-{
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char *value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
-}
-
-int RunProgram(int argc, char **argv, ShellSeams seams)
-{
-    // Without a window system the window cannot be created: the fatal start-up path, on
-    // standard error, rather than Qt's abort.
-    DisableSessionBusAutolaunch();
-    WindowSystemStart windowSystem;
-    if (!windowSystem.Unreachable().empty())
-        return WindowCannotBeCreated(windowSystem.Unreachable());
-    // The program reads no command line: the toolkit is given the program's name alone, so
-    // that none of its own options (-reverse, -platform, -qwindowgeometry, ...) take effect.
-    static char fallbackName[] = "deskcalc";
-    char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    int toolkitArgumentCount = 1;
-    QApplication application(toolkitArgumentCount, toolkitArguments);
-    windowSystem.Started();
-    const OutOfMemoryBoxes outOfMemoryBoxes;
-    QApplication::setApplicationName(QStringLiteral("deskcalc"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon
-    // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    RegisterFaceStandIns();
-    InstallTranslations(); // before the window: its keys' names for screen readers
-
-    Shell shell(std::move(seams));
-    TerminationRequests termination(shell);
-    try {
-        StartProgram(shell);
-    } catch (const ProgramEnd &end) {
-        return end.status;
-    }
-    return shell.EndProgram(shell.QuitStatus());
 }
 
 } // namespace deskcalc

@@ -3,8 +3,8 @@
 
 #pragma once
 
-// The application shell: start-up, the dispatch of events to the actions of the binding table,
-// and the end of the program.
+// The shell around the loaded window: loading it, the dispatch of its events to the actions of
+// the binding table, and the end of the program.
 
 #include "bindings.h"
 #include "calculator.h"
@@ -112,17 +112,5 @@ private:
     QPointer<MainWindow> window_;                // the loaded windows: MainWindow or none
     QHash<const QWidget *, BoundEvent> presses_; // LeftButtonPressed of the window and controls
 };
-
-// Loads the program and runs it until its window is gone; returns 0.
-int StartProgram(Shell &shell);
-
-// The whole program: chooses the window system, makes the application, registers the face
-// stand-ins, runs StartProgram and EndProgram; returns the exit status (0, or -1 after a fatal
-// start-up error, among them no window system to show the window on).
-int RunProgram(int argc, char **argv, ShellSeams seams = DefaultSeams());
-
-// True when Qt has a platform to show windows on: QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY
-// is set to something.
-bool HasDisplay();
 
 } // namespace deskcalc

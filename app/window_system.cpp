@@ -3,7 +3,7 @@
 
 #include "window_system.h"
 
-#include "shell.h"
+#include "fatal_error.h"
 
 #include <QByteArray>
 #include <QString>

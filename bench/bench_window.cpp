@@ -14,6 +14,7 @@
 #include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
+#include "program.h"
 #include "shell.h"
 #include "trans_label.h"
 

@@ -5,7 +5,7 @@
 // description, "window" cannot create the window. Run by program_test as a child process.
 
 #include "main_window.h"
-#include "shell.h"
+#include "program.h"
 
 #include <cstdio>
 #include <string_view>

@@ -9,6 +9,7 @@
 #include "edit_box.h"
 #include "font_description.h"
 #include "main_window.h"
+#include "program.h"
 #include "shell.h"
 #include "timer.h"
 #include "trans_label.h"

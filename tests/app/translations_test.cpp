@@ -4,8 +4,8 @@
 // The texts screen readers hear, and the fatal box's button, in the user's language.
 
 #include "button.h"
+#include "fatal_error.h"
 #include "main_window.h"
-#include "shell.h"
 #include "trans_label.h"
 #include "translations.h"
 
