@@ -6,13 +6,14 @@
 #include "font_description.h"
 #include "out_of_memory.h"
 #include "session_bus.h"
+#include "shell.h"
+#include "shell_seams.h"
 #include "termination_requests.h"
 #include "translations.h"
 #include "window_system.h"
 
 #include <QApplication>
 #include <cstdlib>
-#include <utility>
 
 namespace deskcalc {
 
@@ -33,7 +34,12 @@ bool HasDisplay()
     return false;
 }
 
-int RunProgram(int argc, char **argv, ShellSeams seams)
+int RunProgram(int argc, char **argv)
+{
+    return RunProgram(argc, argv, ShellSeams{});
+}
+
+int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
     // Without a window system the window cannot be created: the fatal start-up path, on
     // standard error, rather than Qt's abort.
@@ -56,7 +62,7 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
     RegisterFaceStandIns();
     InstallTranslations(); // before the window: its keys' names for screen readers
 
-    Shell shell(std::move(seams));
+    Shell shell(seams);
     TerminationRequests termination(shell);
     try {
         StartProgram(shell);

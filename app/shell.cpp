@@ -8,6 +8,7 @@
 #include "edit_box.h"
 #include "form_table.h"
 #include "main_window.h"
+#include "shell_seams.h"
 #include "timer.h"
 #include "trans_label.h"
 
@@ -41,12 +42,9 @@ MainWindow *CreateMainWindow()
 
 } // namespace
 
-ShellSeams DefaultSeams()
-{
-    return {[] { return true; }, CreateMainWindow};
-}
+Shell::Shell() : Shell(ShellSeams{}) {}
 
-Shell::Shell(ShellSeams seams) : seams_(std::move(seams)) {}
+Shell::Shell(const ShellSeams &seams) : seams_(std::make_unique<const ShellSeams>(seams)) {}
 
 Shell::~Shell()
 {
@@ -57,7 +55,7 @@ void Shell::Load()
 {
     // There are no component services to start on Linux: the desktop's opener for web
     // addresses needs none.
-    if (!seams_.readForm || !seams_.readForm())
+    if (seams_->formUnreadable)
         FatalError(QString::fromUtf8(kFormUnreadable));
     // The arithmetic relies on this mode; nothing changes it afterwards.
     SetArithmeticMode();
@@ -70,7 +68,7 @@ void Shell::Load()
 
 void Shell::LoadMainWindow()
 {
-    MainWindow *window = seams_.createWindow ? seams_.createWindow() : nullptr;
+    MainWindow *window = seams_->windowNotCreated ? nullptr : CreateMainWindow();
     if (!window)
         FatalError(QString::fromUtf8(kWindowNotCreated));
     window_ = window;
@@ -152,7 +150,8 @@ void Shell::Raise(const BoundEvent &bound, const EventArguments &arguments)
 {
     if (!window_)
         return;
-    emit EventRaised(bound.source, bound.event, arguments);
+    if (seams_->eventRaised)
+        seams_->eventRaised(bound.source, bound.event, arguments);
     if (bound.action && window_)
         bound.action(*this, arguments);
 }
@@ -162,14 +161,16 @@ int Shell::EndProgram(int status)
     if (ending_)
         return status;
     ending_ = true;
-    if (exitRoutine_) {
+    const bool exitRoutineRuns = exitRoutine_ != nullptr;
+    if (exitRoutineRuns) {
         const auto routine = std::exchange(exitRoutine_, nullptr);
         routine();
-        ++exitRoutineRuns_;
     }
     // Release what start-up took: the presses bound to the window's controls. There are no
     // component services to end.
     presses_.clear();
+    if (seams_->exitProcessing)
+        seams_->exitProcessing(exitRoutineRuns);
     return status;
 }
 

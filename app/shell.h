@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -24,25 +25,16 @@ class QWidget;
 namespace deskcalc {
 
 class MainWindow;
-
-// How start-up reads the form and builds the window. The program uses the defaults; a test puts
-// in one that fails to reach the fatal paths without breaking the installation.
-struct ShellSeams {
-    // False when the form description of MainWindow cannot be read. The form is compiled in,
-    // so the program's own source always reads it.
-    std::function<bool()> readForm;
-    // The new window, hidden, or nullptr when it cannot be created (no screen to put it on).
-    std::function<MainWindow *()> createWindow;
-};
-
-ShellSeams DefaultSeams();
+struct ShellSeams;
 
 class Shell : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Shell(ShellSeams seams = DefaultSeams());
+    Shell();
+    // Only the tests of the shell and of the fatal start-ups give it seams (shell_seams.h).
+    explicit Shell(const ShellSeams &seams);
     ~Shell() override;
 
     // Reads the form, sets the arithmetic mode and the exit routine, and loads MainWindow:
@@ -74,20 +66,11 @@ public:
 
     int QuitStatus() const { return quitStatus_; }
 
-    bool Ending() const { return ending_; }
-
-    int ExitRoutineRuns() const { return exitRoutineRuns_; }
-
-signals:
-    // Every event raised, bound or not, with its arguments, before its action runs.
-    void EventRaised(const QString &source, deskcalc::EventKind event,
-                     const deskcalc::EventArguments &arguments);
-
 private:
     // One event of one source with the action the binding table gives it, found once when the
     // window's controls are connected.
     struct BoundEvent {
-        QString source; // the form name, as EventRaised reports it
+        QString source; // the form name
         EventKind event;
         Action action; // nullptr: the event has no action
     };
@@ -95,17 +78,16 @@ private:
     void LoadMainWindow();
     void ConnectControls();
     void ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModifiers modifiers);
-    // Reports the event and runs its action, if any, while the window is loaded; returns when the
-    // action returns.
+    // Reports the event to the seams, if they watch, and runs its action, if any, while the window
+    // is loaded; returns when the action returns.
     void Raise(const BoundEvent &bound, const EventArguments &arguments = {});
     void WindowGone();
 
-    ShellSeams seams_;
+    std::unique_ptr<const ShellSeams> seams_;
     // The window's edit box and display label, from the moment the window is loaded.
     std::optional<Calculator> calculator_;
     RandomState random_; // 1 at start, never seeded: every run draws the same colours
     std::function<void()> exitRoutine_;
-    int exitRoutineRuns_ = 0;
     bool loopRunning_ = false;
     bool ending_ = false;
     int quitStatus_ = 0;

@@ -4,8 +4,7 @@
 // The whole program with a start-up that fails on purpose: "form" cannot read the form
 // description, "window" cannot create the window. Run by program_test as a child process.
 
-#include "main_window.h"
-#include "program.h"
+#include "shell_seams.h"
 
 #include <cstdio>
 #include <string_view>
@@ -14,11 +13,11 @@ int main(int argc, char *argv[])
 {
     using namespace deskcalc;
     const std::string_view failing = argc > 1 ? argv[1] : "";
-    ShellSeams seams = DefaultSeams();
+    ShellSeams seams;
     if (failing == "form") {
-        seams.readForm = [] { return false; };
+        seams.formUnreadable = true;
     } else if (failing == "window") {
-        seams.createWindow = []() -> MainWindow * { return nullptr; };
+        seams.windowNotCreated = true;
     } else {
         std::fputs("usage: fatal_start_probe form|window\n", stderr);
         return 2;

@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "program.h"
 #include "shell.h"
+#include "shell_seams.h"
 #include "timer.h"
 #include "trans_label.h"
 
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -43,14 +43,14 @@ class Journal : public QObject
 public:
     QStringList lines;
 
-    void Watch(Shell &shell)
+    void Watch(ShellSeams &seams)
     {
-        connect(&shell, &Shell::EventRaised, this,
-                [this](const QString &source, EventKind event, const EventArguments &arguments) {
-                    raised.push_back({source, event, arguments});
-                    if (event == EventKind::LeftButtonPressed)
-                        lines << QStringLiteral("raised ") + source;
-                });
+        seams.eventRaised = [this](const QString &source, EventKind event,
+                                   const EventArguments &arguments) {
+            raised.push_back({source, event, arguments});
+            if (event == EventKind::LeftButtonPressed)
+                lines << QStringLiteral("raised ") + source;
+        };
     }
 
     std::vector<Raised> raised;
@@ -113,9 +113,10 @@ private:
 
     void LoadShell()
     {
-        shell_ = std::make_unique<Shell>();
         journal_ = std::make_unique<Journal>();
-        journal_->Watch(*shell_);
+        ShellSeams seams;
+        journal_->Watch(seams);
+        shell_ = std::make_unique<Shell>(seams);
         shell_->Load();
         QVERIFY(shell_->Window());
         QVERIFY(QTest::qWaitForWindowActive(shell_->Window()));
@@ -147,17 +148,17 @@ private slots:
     void CreatedRunsBeforeTheWindowIsShown()
     {
         shell_.reset();
-        shell_ = std::make_unique<Shell>();
         bool shownAtCreated = true;
         QWidget *focusAtCreated = nullptr;
-        connect(shell_.get(), &Shell::EventRaised, this,
-                [&](const QString &source, EventKind event, const EventArguments &) {
-                    if (event != EventKind::Created)
-                        return;
-                    QCOMPARE(source, QStringLiteral("MainWindow"));
-                    shownAtCreated = shell_->Window()->isVisible();
-                    focusAtCreated = shell_->Window()->focusWidget();
-                });
+        ShellSeams seams;
+        seams.eventRaised = [&](const QString &source, EventKind event, const EventArguments &) {
+            if (event != EventKind::Created)
+                return;
+            QCOMPARE(source, QStringLiteral("MainWindow"));
+            shownAtCreated = shell_->Window()->isVisible();
+            focusAtCreated = shell_->Window()->focusWidget();
+        };
+        shell_ = std::make_unique<Shell>(seams);
         shell_->Load();
         QVERIFY(!shownAtCreated);
         QCOMPARE(focusAtCreated, nullptr); // PlaceInitialFocus runs after the event is raised
@@ -400,7 +401,12 @@ private slots:
     {
         QFETCH(QString, how);
         shell_.reset();
-        shell_ = std::make_unique<Shell>();
+        QList<bool> exitProcessing; // each time: whether it ran the exit routine
+        ShellSeams seams;
+        seams.exitProcessing = [&](bool exitRoutineRan) {
+            exitProcessing.push_back(exitRoutineRan);
+        };
+        shell_ = std::make_unique<Shell>(seams);
         Text pendingBeforeEnd;
         QTimer::singleShot(0, this, [&] {
             MainWindow &window = *shell_->Window();
@@ -420,13 +426,14 @@ private slots:
         QCOMPARE(shell_->QuitStatus(), 0);
         QCOMPARE(shell_->Window(), nullptr);
         QCOMPARE(pendingBeforeEnd, Text("+"));
-        QCOMPARE(shell_->ExitRoutineRuns(), 0);
+        QCOMPARE(shell_->Calc().PendingOperator(), Text("+")); // the window's end releases nothing
+        QVERIFY(exitProcessing.empty());
 
         QCOMPARE(shell_->EndProgram(shell_->QuitStatus()), 0);
-        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        QCOMPARE(exitProcessing, QList<bool>{true});
         QCOMPARE(shell_->Calc().PendingOperator(), Text()); // ReleaseGlobals released it
         shell_->EndProgram(0);
-        QCOMPARE(shell_->ExitRoutineRuns(), 1); // exit processing runs once
+        QCOMPARE(exitProcessing, QList<bool>{true}); // exit processing runs once
     }
 
     void FatalStartUp_data()
@@ -442,11 +449,13 @@ private slots:
         QFETCH(bool, formReads);
         QFETCH(bool, windowCreates);
         shell_.reset();
-        ShellSeams seams = DefaultSeams();
-        if (!formReads)
-            seams.readForm = [] { return false; };
-        if (!windowCreates)
-            seams.createWindow = []() -> MainWindow * { return nullptr; };
+        QList<bool> exitProcessing; // each time: whether it ran the exit routine
+        ShellSeams seams;
+        seams.formUnreadable = !formReads;
+        seams.windowNotCreated = !windowCreates;
+        seams.exitProcessing = [&](bool exitRoutineRan) {
+            exitProcessing.push_back(exitRoutineRan);
+        };
         shell_ = std::make_unique<Shell>(seams);
         int status = 0;
         try {
@@ -456,8 +465,7 @@ private slots:
         }
         QCOMPARE(status, -1);
         QCOMPARE(shell_->Window(), nullptr);
-        QVERIFY(shell_->Ending());
-        QCOMPARE(shell_->ExitRoutineRuns(), 0); // ReleaseGlobals does not run
+        QCOMPARE(exitProcessing, QList<bool>{false}); // ReleaseGlobals does not run
     }
 
     void FatalErrorText_data()

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // A long run of random mouse and keyboard input on the real window. A second Calculator, with
-// no window (TextHolder and RecordingDisplay), is told every key action the window's keys
-// reported through the shell; after each event the window must show what that engine shows.
+// no window (TextHolder and RecordingDisplay), is told every click of the window's keys; after
+// each event the window must show what that engine shows.
 //
 // DESKCALC_SOAK_SEED picks the run (with one standard library, one seed gives the same events) and
 // DESKCALC_SOAK_EVENTS its length. A failure names the seed, the event and the events before it:
@@ -20,9 +20,11 @@
 #include "gbk.h"
 #include "main_window.h"
 #include "shell.h"
+#include "shell_seams.h"
 #include "text_holder.h"
 #include "trans_label.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
@@ -161,15 +163,13 @@ private:
     QPointer<MainWindow> window_;
     QWindow *handle_ = nullptr;
     std::array<Button *, kKeyCount> keys_{};
-    std::array<QString, kKeyCount> keyNames_;
     std::array<QWidget *, kTabOrder.size()> tabOrder_{};
-    QString linkName_;
     QWidget *exit_ = nullptr;
     QWidget *link_ = nullptr;
     QPoint place_;
     std::mt19937_64 random_;
 
-    // What the shell raised during the current event.
+    // What the window reported during the current event.
     std::vector<int> clicks_;
     int linkPresses_ = 0;
     QStringList strays_; // clicks from anything but a key
@@ -631,27 +631,12 @@ private slots:
         qInfo("seed %llu, %llu events", static_cast<unsigned long long>(*seed),
               static_cast<unsigned long long>(*events));
 
-        for (std::size_t key = 0; key < kKeyCount; ++key)
-            keyNames_[key] = QString::fromUtf8(KeyControlName(static_cast<Key>(key)));
-        linkName_ = QString::fromUtf8(kLinkLabelName);
-        shell_ = std::make_unique<Shell>();
-        connect(shell_.get(), &Shell::EventRaised, this,
-                [this](const QString &source, EventKind event, const EventArguments &) {
-                    if (event == EventKind::LeftButtonPressed && source == linkName_) {
-                        ++linkPresses_;
-                        ++linkPressesInAll_;
-                    }
-                    if (event != EventKind::Clicked)
-                        return;
-                    for (std::size_t key = 0; key < keyNames_.size(); ++key) {
-                        if (source == keyNames_[key]) {
-                            clicks_.push_back(int(key));
-                            Press(reference_.calc, static_cast<Key>(key));
-                            return;
-                        }
-                    }
-                    strays_ << source;
-                });
+        QList<bool> exitProcessing; // each time: whether it ran the exit routine
+        ShellSeams seams;
+        seams.exitProcessing = [&](bool exitRoutineRan) {
+            exitProcessing.push_back(exitRoutineRan);
+        };
+        shell_ = std::make_unique<Shell>(seams);
         shell_->Load();
         window_ = shell_->Window();
         QVERIFY(window_);
@@ -668,6 +653,26 @@ private slots:
         exit_ = window_->Label(kExitLabelName);
         link_ = window_->Label(kLinkLabelName);
         QVERIFY(exit_ && link_);
+        // Connected after the shell's own connections, so that the window's action has run when
+        // the engine hears of it.
+        for (QAbstractButton *button : window_->findChildren<QAbstractButton *>()) {
+            const auto key = std::find(keys_.begin(), keys_.end(), button);
+            if (key == keys_.end()) {
+                connect(button, &QAbstractButton::clicked, this,
+                        [this, button] { strays_ << button->objectName(); });
+                continue;
+            }
+            connect(button, &QAbstractButton::clicked, this, [this, index = key - keys_.begin()] {
+                clicks_.push_back(int(index));
+                Press(reference_.calc, static_cast<Key>(index));
+            });
+        }
+        connect(window_.data(), &MainWindow::ControlPressed, this, [this](QWidget *control) {
+            if (control == link_) {
+                ++linkPresses_;
+                ++linkPressesInAll_;
+            }
+        });
         place_ = window_->pos();
 
         QWidget other; // the window the user switches to and back from
@@ -727,12 +732,14 @@ private slots:
         QTest::keyClick(handle_, Qt::Key_Escape);
         QTRY_VERIFY(!window_);
         QCOMPARE(shell_->Window(), nullptr);
-        QCOMPARE(shell_->ExitRoutineRuns(), 0);
+        QCOMPARE(shell_->Calc().PendingOperator(),
+                 reference_.calc.PendingOperator()); // the window's end releases nothing
+        QVERIFY(exitProcessing.empty());
         QCOMPARE(shell_->EndProgram(0), 0);
-        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        QCOMPARE(exitProcessing, QList<bool>{true});
         QCOMPARE(shell_->Calc().PendingOperator(), Text());
         QCOMPARE(shell_->EndProgram(0), 0);
-        QCOMPARE(shell_->ExitRoutineRuns(), 1);
+        QCOMPARE(exitProcessing, QList<bool>{true});
         shell_.reset();
     }
 };
