@@ -5,6 +5,7 @@
 
 #include "apply_operator.h"
 #include "button.h"
+#include "desktop_look.h"
 #include "edit_box.h"
 #include "font_description.h"
 #include "form_table.h"
@@ -232,8 +233,11 @@ int RunProgram(int argc, char **argv, ShellSeams seams)
     static char fallbackName[] = "deskcalc";
     char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int toolkitArgumentCount = 1;
+    LeanToolkitStart leanStart;
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
+    leanStart.Started();
+    UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon

@@ -12,6 +12,7 @@
 #include "edit_box.h"
 #include "font_description.h"
 #include "gbk.h"
+#include "icon_picture.h"
 #include "timer.h"
 #include "trans_label.h"
 #include "x11_window.h"
@@ -89,12 +90,9 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
     InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    QIcon icon;
-    for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {
-        const QImage picture(QString::fromUtf8(path));
-        if (!picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(picture));
-    }
+    const QIcon icon =
+        IconOfPictures({QString::fromUtf8(kWindowIcon), QString::fromUtf8(kWindowIconLarger[0]),
+                        QString::fromUtf8(kWindowIconLarger[1])});
     if (!icon.isNull()) // else no icon of our own: the platform shows its default
         setWindowIcon(icon);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

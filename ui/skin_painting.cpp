@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+#include <utility>
 
 namespace deskcalc {
 
@@ -51,7 +52,7 @@ void MainWindow::DecodeSkin()
     if (picture.isNull())
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
