@@ -61,6 +61,10 @@ void MainWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // Where the picture cannot be decoded the window shows the platform's control-face colour.
     PaintTiled(painter, skin_, size(), event->region(), palette().color(QPalette::Button));
+    if (!iconGiven_) {
+        iconGiven_ = true; // once the first frame is on its way to the screen
+        QMetaObject::invokeMethod(this, &MainWindow::GiveWindowIcon, Qt::QueuedConnection);
+    }
 }
 
 } // namespace deskcalc
