@@ -3,6 +3,7 @@
 
 #include "program.h"
 
+#include "desktop_look.h"
 #include "font_description.h"
 #include "out_of_memory.h"
 #include "session_bus.h"
@@ -52,8 +53,11 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     static char fallbackName[] = "deskcalc";
     char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int toolkitArgumentCount = 1;
+    LeanToolkitStart leanStart;
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
+    leanStart.Started();
+    UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon

@@ -32,8 +32,8 @@ packages=(
     appstream desktop-file-utils dpkg-dev file man-db
     # what a distribution checks in the package: lintian, hardening-check, diffoscope
     lintian devscripts diffoscope-minimal
-    # start-up measurement: the map watcher talks to the X server directly
-    libxcb1-dev
+    # start-up measurement: the map watcher talks to the X server directly (and its DAMAGE)
+    libxcb1-dev libxcb-damage0-dev
     # the house style and the licence marks that ./test.sh checks
     clang-format clang-tidy reuse
 )

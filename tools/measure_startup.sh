@@ -2,30 +2,84 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Measures deskcalc's start-up against a baseline: a minimal Qt 6 Widgets program of the same
-# shape (tools/minimal_qt). Both run on one private Xvfb display with a private session bus,
-# alternately, RUNS times each after one warm-up run each (fonts and caches). For every run
-# deskcalc-map-watch reports the time from starting the program to its window being mapped
-# (the server's MapNotify) and the program's VmRSS one second after that.
-# Prints the medians (with the lowest and highest value) and the ratios deskcalc / baseline.
+# Measures deskcalc's start-up against two baselines (tools/minimal_qt): the ruler, the plainest
+# Qt 6 Widgets program of deskcalc's shape (skin, 18 picture push buttons, three labels, a
+# one-second timer), and the toolkit's own floor, a plain undecorated window of the same size.
+# All run on one private Xvfb display with a private session bus, interleaved (each round takes
+# the programs in a different order), RUNS times each after one warm-up run each.
 #
-# Usage: tools/measure_startup.sh [RUNS]     RUNS: 1 to 1000, default 20
+# For every run deskcalc-map-watch reports
+#   map         the time from starting the program to its window being mapped (the server's
+#               MapNotify);
+#   last paint  the time from starting the program to its window's last drawing before 200 ms
+#               without any: the X DAMAGE extension reports each drawing request on the window
+#               as the server executes it, so no polling interval adds to the figure;
+#   RSS         the program's VmRSS one second after the map.
+# Prints the medians (with the lowest and highest value) and the ratios to the ruler (on the
+# GNOME desktop: to the ruler without the desktop's theme).
+#
+# Desktops:
+#   plain   the bare Xvfb session: no desktop named, so Qt takes its generic platform theme.
+#   gnome   XDG_CURRENT_DESKTOP=GNOME, as on a GNOME desktop: a Qt program loads the GTK platform
+#           theme there when Debian's qt6-gtk-platformtheme is installed (the script requires it;
+#           the program and its tests do not). The ruler runs twice: as any Qt program would
+#           there, and with no desktop named ("ruler, no theme"), which is the figure deskcalc is
+#           held to.
+#   both    one table for each, in that order.
+# --compare NAME=PROGRAM adds another build of deskcalc, shown as NAME, to the rounds (for
+# before/after figures); it may be given more than once.
+#
+# Usage: tools/measure_startup.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]... [RUNS]
+#        RUNS: 1 to 1000, default 15
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: tools/measure_startup.sh [RUNS]     RUNS: 1 to 1000, default 20" >&2
+    echo "usage: tools/measure_startup.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]..." \
+        "[RUNS]" >&2
+    echo "       RUNS: 1 to 1000, default 15" >&2
     exit 2
 }
-runs=${1:-20}
-[ $# -le 1 ] || usage
+desktops=plain
+compared=()
+runs=15
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --desktop)
+        [ $# -ge 2 ] || usage
+        case "$2" in
+        plain | gnome) desktops=$2 ;;
+        both) desktops="plain gnome" ;;
+        *) usage ;;
+        esac
+        shift 2
+        ;;
+    --compare)
+        [ $# -ge 2 ] && [[ "$2" =~ ^[^=|]{1,21}=(.+)$ ]] && [ -x "${BASH_REMATCH[1]}" ] || usage
+        compared+=("${2%%=*}|$(realpath "${BASH_REMATCH[1]}")")
+        shift 2
+        ;;
+    *)
+        [ $# -eq 1 ] || usage
+        runs=$1
+        shift
+        ;;
+    esac
+done
 [[ "$runs" =~ ^[0-9]+$ ]] && [ "$runs" -ge 1 ] && [ "$runs" -le 1000 ] || usage
+
+gtk_theme=$(find /usr/lib/*/qt6/plugins/platformthemes -name 'libqgtk3.so' 2>/dev/null | head -n1)
+if [[ " $desktops " == *" gnome "* ]] && [ -z "$gtk_theme" ]; then
+    echo "measuring on the GNOME desktop needs Qt's GTK platform theme:" \
+        "apt-get install qt6-gtk-platformtheme" >&2
+    exit 1
+fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target deskcalc deskcalc-minimal-qt deskcalc-map-watch >/dev/null
 watch=build/release/tools/minimal_qt/deskcalc-map-watch
 deskcalc=build/release/app/deskcalc
-baseline=build/release/tools/minimal_qt/deskcalc-minimal-qt
+ruler=build/release/tools/minimal_qt/deskcalc-minimal-qt
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-startup.XXXXXX")
 . tools/private_display.sh
@@ -42,30 +96,30 @@ private_display_start "$workdir" || { echo "Xvfb did not start" >&2; exit 1; }
 private_bus_start "$workdir" || { echo "dbus-daemon did not start" >&2; exit 1; }
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Whatever the calling session says about its desktop, theme or platform, each row sets its own.
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM \
+    QT_STYLE_OVERRIDE WAYLAND_DISPLAY
 
-# measure NAME PROGRAM: one run; appends its two figures to $workdir/NAME.
+# measure FILE DESKTOP PROGRAM [ARGUMENT...]: one run with XDG_CURRENT_DESKTOP=DESKTOP (none
+# when empty); appends its three figures to $workdir/FILE.
 measure() {
-    local line
-    line=$("$watch" "$2" 2>>"$workdir/$1.log") || {
-        echo "measuring $2 failed:" >&2
-        tail -n 20 "$workdir/$1.log" >&2
+    local file=$1 desktop=$2 line
+    shift 2
+    local environment=(env -u XDG_CURRENT_DESKTOP)
+    [ -z "$desktop" ] || environment=(env XDG_CURRENT_DESKTOP="$desktop")
+    line=$("${environment[@]}" "$watch" "$@" 2>>"$workdir/$file.log") || {
+        echo "measuring $* failed:" >&2
+        tail -n 20 "$workdir/$file.log" >&2
+        if ! kill -0 "$private_xvfb_pid" 2>/dev/null; then
+            echo "the private Xvfb server has ended; its log:" >&2
+            tail -n 20 "$workdir/xvfb.log" >&2
+        fi
         exit 1
     }
-    echo "$line" | sed -E 's/mapped_ms=([0-9.]+) rss_kib=(-?[0-9]+)/\1 \2/' >>"$workdir/$1"
+    echo "$line" |
+        sed -E 's/mapped_ms=([0-9.]+) painted_ms=([0-9.]+) rss_kib=(-?[0-9]+)/\1 \2 \3/' \
+            >>"$workdir/$file"
 }
-
-measure warmup "$baseline"
-measure warmup "$deskcalc"
-for i in $(seq "$runs"); do
-    # Alternate which program goes first, so that neither always follows the other.
-    if [ $((i % 2)) -eq 1 ]; then
-        measure baseline "$baseline"
-        measure deskcalc "$deskcalc"
-    else
-        measure deskcalc "$deskcalc"
-        measure baseline "$baseline"
-    fi
-done
 
 # stats FILE COLUMN: median, lowest and highest of one column.
 stats() {
@@ -74,21 +128,68 @@ stats() {
         END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
               print m, v[1], v[NR] }'
 }
-read -r bt_med bt_min bt_max < <(stats "$workdir/baseline" 1)
-read -r dt_med dt_min dt_max < <(stats "$workdir/deskcalc" 1)
-read -r bm_med bm_min bm_max < <(stats "$workdir/baseline" 2)
-read -r dm_med dm_min dm_max < <(stats "$workdir/deskcalc" 2)
 
 qt_version=$(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo unknown)
-echo "start-up on Xvfb $DISPLAY, $runs runs each, Qt $qt_version, $(nproc) cores"
-awk -v runs="$runs" \
-    -v bt="$bt_med" -v btl="$bt_min" -v bth="$bt_max" \
-    -v dt="$dt_med" -v dtl="$dt_min" -v dth="$dt_max" \
-    -v bm="$bm_med" -v bml="$bm_min" -v bmh="$bm_max" \
-    -v dm="$dm_med" -v dml="$dm_min" -v dmh="$dm_max" 'BEGIN {
-    printf "%-22s %28s %30s\n", "", "start to window mapped (ms)", "resident 1 s later (MiB)"
-    printf "%-22s %10s %17s %12s %17s\n", "", "median", "range", "median", "range"
-    printf "%-22s %10.1f %8.1f-%-8.1f %12.1f %8.1f-%-8.1f\n", "minimal Qt Widgets", bt, btl, bth, bm / 1024, bml / 1024, bmh / 1024
-    printf "%-22s %10.1f %8.1f-%-8.1f %12.1f %8.1f-%-8.1f\n", "deskcalc", dt, dtl, dth, dm / 1024, dml / 1024, dmh / 1024
-    printf "%-22s %10.2f %17s %12.2f\n", "ratio deskcalc/minimal", dt / bt, "", dm / bm
-}'
+for desktop in $desktops; do
+    # Rows: file name, label, desktop name for the run, program and its arguments.
+    rows=()
+    if [ "$desktop" = gnome ]; then
+        rows+=("deskcalc|deskcalc|GNOME|$deskcalc")
+        for i in "${!compared[@]}"; do
+            rows+=("compared$i|${compared[$i]%%|*}|GNOME|${compared[$i]#*|}")
+        done
+        rows+=("ruler|ruler|GNOME|$ruler")
+        rows+=("ruler_bare|ruler, no theme||$ruler")
+        rows+=("plain|plain window|GNOME|$ruler --plain")
+    else
+        rows+=("deskcalc|deskcalc||$deskcalc")
+        for i in "${!compared[@]}"; do
+            rows+=("compared$i|${compared[$i]%%|*}||${compared[$i]#*|}")
+        done
+        rows+=("ruler|ruler||$ruler")
+        rows+=("plain|plain window||$ruler --plain")
+    fi
+    rm -f "$workdir"/*-"$desktop"*
+    run_row() {
+        local file label desktop_name program
+        IFS='|' read -r file label desktop_name program <<<"$1"
+        # shellcheck disable=SC2086 # the program's arguments are split on purpose
+        measure "$2-$desktop" "$desktop_name" $program
+    }
+    for row in "${rows[@]}"; do
+        run_row "$row" warmup
+    done
+    count=${#rows[@]}
+    for i in $(seq "$runs"); do
+        # Rotate the order, so that no program always follows the same one.
+        for j in $(seq 0 $((count - 1))); do
+            row=${rows[$(((i + j) % count))]}
+            run_row "$row" "${row%%|*}"
+        done
+    done
+
+    echo "start-up on Xvfb, desktop: $desktop, $runs runs each, Qt $qt_version, $(nproc) cores," \
+        "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    # The ratios are to the figure deskcalc is held to: the ruler without the desktop's theme.
+    base=ruler base_label="the ruler"
+    [ "$desktop" != gnome ] || base=ruler_bare base_label="the ruler, no theme"
+    printf "%-21s %22s %22s %22s %17s\n" "" "map (ms)" "last paint (ms)" "RSS 1 s later (MiB)" \
+        "ratio to $base_label"
+    printf "%-21s %7s %14s %7s %14s %7s %14s %5s %5s %5s\n" "" median range median range median \
+        range map paint RSS
+    read -r rm _ < <(stats "$workdir/$base-$desktop" 1)
+    read -r rp _ < <(stats "$workdir/$base-$desktop" 2)
+    read -r rr _ < <(stats "$workdir/$base-$desktop" 3)
+    for row in "${rows[@]}"; do
+        IFS='|' read -r file label _ _ <<<"$row"
+        read -r m ml mh < <(stats "$workdir/$file-$desktop" 1)
+        read -r p pl ph < <(stats "$workdir/$file-$desktop" 2)
+        read -r r rl rh < <(stats "$workdir/$file-$desktop" 3)
+        awk -v label="$label" -v m="$m" -v ml="$ml" -v mh="$mh" -v p="$p" -v pl="$pl" -v ph="$ph" \
+            -v r="$r" -v rl="$rl" -v rh="$rh" -v rm="$rm" -v rp="$rp" -v rr="$rr" 'BEGIN {
+            printf "%-21s %7.1f %6.1f-%-7.1f %7.1f %6.1f-%-7.1f %7.1f %6.1f-%-7.1f %5.2f %5.2f %5.2f\n",
+                label, m, ml, mh, p, pl, ph, r / 1024, rl / 1024, rh / 1024, m / rm, p / rp, r / rr
+        }'
+    done
+    echo
+done

@@ -4,6 +4,7 @@
 #include "bitmap.h"
 
 #include <QFile>
+#include <QResource>
 #include <cstdint>
 #include <cstring>
 
@@ -109,10 +110,21 @@ QImage DecodeBitmap(QByteArrayView bytes)
 
 QImage LoadBitmap(const QString &path)
 {
+    const QByteArray bytes = ReadPictureBytes(path);
+    return bytes.isEmpty() ? QImage() : DecodeBitmap(bytes);
+}
+
+QByteArray ReadPictureBytes(const QString &path)
+{
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QResource resource(path);
+        if (resource.isValid())
+            return resource.uncompressedData();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return DecodeBitmap(file.readAll());
+    return file.readAll();
 }
 
 } // namespace deskcalc

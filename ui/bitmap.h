@@ -6,6 +6,7 @@
 // Reading the window's pictures. They are uncompressed BMP files, which Qt's general reader
 // decodes pixel by pixel; for the layouts the pictures use, the rows are copied directly.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -20,5 +21,10 @@ QImage DecodeBitmap(QByteArrayView bytes);
 
 // The same for a file or a Qt resource path (":/..."); null when it cannot be read.
 QImage LoadBitmap(const QString &path);
+
+// The bytes of a file or a Qt resource (":/..."); empty when it cannot be read. A resource is
+// unpacked once into the result, or not copied at all when it is stored uncompressed: reading it
+// through QFile would copy it a second time.
+QByteArray ReadPictureBytes(const QString &path);
 
 } // namespace deskcalc

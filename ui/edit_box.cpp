@@ -20,64 +20,129 @@ const FontDescription &EntryFont()
     return font;
 }
 
-// Returns the number of characters of text that its first `bytes` GBK bytes hold; a position
-// inside a double-byte character counts as the position after it.
-int CharactersInBytes(const QString &text, int bytes)
+bool IsLeadByte(char byte)
 {
-    int position = 0;
-    int used = 0;
-    while (position < text.size() && used < bytes) {
-        used += GbkLength(text.mid(position, 1));
-        ++position;
-    }
-    return position;
+    const auto value = static_cast<unsigned char>(byte);
+    return value >= 0x81 && value <= 0xFE;
+}
+
+// The length in bytes of the character that starts at `at`: 2 for a lead byte with a byte after
+// it, else 1.
+int CharacterBytes(const Text &text, std::size_t at)
+{
+    return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
 } // namespace
 
-EditBox::EditBox(QWidget *parent) : QLineEdit(parent)
+EditBox::EditBox(QWidget *parent) : QWidget(parent)
 {
+    // What a line edit takes by default: a Tab or a press may focus it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     setFrame(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
     setFont(MakeFont(EntryFont()));
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // QLineEdit's maxLength would also cut what WriteContent writes (setText obeys it), and
-    // replacing the content is not limited; AppendText keeps kEntryLimit itself.
 }
 
 Text EditBox::ReadContent() const
 {
-    return QStringToText(text());
+    return content_;
 }
 
 void EditBox::WriteContent(const Text &text)
 {
-    setText(TextToQString(text));
+    content_ = TextBytes(text);
+    caret_ = anchor_ = Characters();
 }
 
 void EditBox::AppendText(const Text &text)
 {
-    // setText leaves no undo step and puts the caret at the end, before and after the insert.
-    setText(TextToQString(AppendWithinLimit(ReadContent(), text)));
-    end(false);
+    content_ = AppendWithinLimit(content_, text);
+    caret_ = anchor_ = Characters();
 }
 
 void EditBox::SetSelectionStart(int position)
 {
-    const QString content = text();
     if (position == -1) {
         end(false);
         return;
     }
-    const int start = CharactersInBytes(content, std::max(0, position));
-    const int length = int(selectedText().size());
-    if (length > 0)
-        setSelection(start, std::min(length, int(content.size()) - start));
-    else
-        setCursorPosition(start);
+    // Count the characters that the first `position` bytes touch.
+    const std::size_t bytes = std::size_t(std::max(0, position));
+    int start = 0;
+    for (std::size_t at = 0; at < content_.size() && at < bytes; at += CharacterBytes(content_, at))
+        ++start;
+    const int length = std::abs(caret_ - anchor_);
+    anchor_ = start;
+    caret_ = std::min(start + length, Characters());
+}
+
+QString EditBox::text() const
+{
+    return TextToQString(content_);
+}
+
+int EditBox::cursorPosition() const
+{
+    return caret_;
+}
+
+void EditBox::setCursorPosition(int position)
+{
+    caret_ = anchor_ = std::clamp(position, 0, Characters());
+}
+
+void EditBox::end(bool mark)
+{
+    caret_ = Characters();
+    if (!mark)
+        anchor_ = caret_;
+}
+
+void EditBox::setSelection(int start, int length)
+{
+    const int characters = Characters();
+    anchor_ = std::clamp(start, 0, characters);
+    caret_ = std::clamp(start + length, 0, characters);
+}
+
+bool EditBox::hasSelectedText() const
+{
+    return caret_ != anchor_;
+}
+
+int EditBox::selectionStart() const
+{
+    return hasSelectedText() ? std::min(caret_, anchor_) : -1;
+}
+
+QString EditBox::selectedText() const
+{
+    if (!hasSelectedText())
+        return QString();
+    const int from = ByteOffset(std::min(caret_, anchor_));
+    const int to = ByteOffset(std::max(caret_, anchor_));
+    return TextToQString(content_.substr(std::size_t(from), std::size_t(to - from)));
+}
+
+int EditBox::Characters() const
+{
+    int characters = 0;
+    for (std::size_t at = 0; at < content_.size(); at += CharacterBytes(content_, at))
+        ++characters;
+    return characters;
+}
+
+int EditBox::ByteOffset(int characters) const
+{
+    std::size_t at = 0;
+    for (int i = 0; i < characters && at < content_.size(); ++i)
+        at += CharacterBytes(content_, at);
+    return int(at);
 }
 
 } // namespace deskcalc

@@ -8,14 +8,19 @@
 #include "calculator.h"
 #include "text.h"
 
-#include <QLineEdit>
+#include <QWidget>
 
 namespace deskcalc {
 
 // One-line edit box: no frame, black on white, bold "微软雅黑" -24 px, empty, caret at 0.
-// Appending stops at kEntryLimit bytes; replacing the content is not limited. Positions and
-// lengths are in GBK bytes, like every engine text.
-class EditBox : public QLineEdit, public EntryBox
+// The window keeps it hidden: it holds the entry, takes the focus at start and passes it on, and
+// is never drawn or typed into. So it is no text editor, only the entry's bytes with a caret and
+// a selection: it stores the GBK bytes exactly as the engine gives them (a double-byte character
+// cut in half by the entry limit stays half, as in the engine's own text holder) and lays out no
+// text. Appending stops at kEntryLimit bytes; replacing the content is not limited. Engine
+// positions and lengths are in GBK bytes; the caret and the selection count characters, as a
+// line edit's do, a lead byte with nothing after it counting as one.
+class EditBox : public QWidget, public EntryBox
 {
     Q_OBJECT
 
@@ -23,13 +28,57 @@ public:
     explicit EditBox(QWidget *parent = nullptr);
 
     Text ReadContent() const override; // "" when empty
-    // Whole, any length up to QLineEdit's 32767 characters (results are at most 20 bytes).
+    // Whole, any length (results are at most 20 bytes); bytes after a zero byte are not kept.
     void WriteContent(const Text &text) override;
     void AppendText(const Text &text) override; // caret to the end, then as much as fits
 
     // -1: caret after the last byte, nothing selected. 0 or more: caret at that byte position
-    // (at most the length), the selection length kept. Other negative values count as 0.
+    // (at most the length; inside a double-byte character it counts as after it), the selection
+    // length kept. Other negative values count as 0.
     void SetSelectionStart(int position);
+
+    // The content as the user would read it (GBK decoded).
+    QString text() const;
+
+    // The caret, in characters; setting it drops the selection. Out-of-range values are clamped.
+    int cursorPosition() const;
+    void setCursorPosition(int position);
+    // Moves the caret after the last character; with mark, selecting what it passes over.
+    void end(bool mark);
+    // Selects length characters from start (a negative length selects backwards); the caret ends
+    // at the far end.
+    void setSelection(int start, int length);
+    bool hasSelectedText() const;
+    int selectionStart() const; // -1 when nothing is selected
+    QString selectedText() const;
+
+    bool hasFrame() const { return frame_; }
+
+    void setFrame(bool frame) { frame_ = frame; }
+
+    Qt::Alignment alignment() const { return alignment_; }
+
+    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+
+    bool isReadOnly() const { return readOnly_; }
+
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+    // The program's writes are not edits: there is never anything to undo.
+    bool isUndoAvailable() const { return false; }
+
+    void undo() {}
+
+private:
+    int Characters() const;
+    int ByteOffset(int characters) const;
+
+    Text content_;
+    int caret_ = 0;  // characters
+    int anchor_ = 0; // characters; the selection runs between anchor_ and caret_
+    bool frame_ = true;
+    bool readOnly_ = false;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 } // namespace deskcalc

@@ -12,6 +12,7 @@
 #include "edit_box.h"
 #include "font_description.h"
 #include "gbk.h"
+#include "icon_picture.h"
 #include "timer.h"
 #include "trans_label.h"
 #include "x11_window.h"
@@ -89,14 +90,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
     InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    QIcon icon;
-    for (const char *path : {kWindowIcon, kWindowIconLarger[0], kWindowIconLarger[1]}) {
-        const QImage picture(QString::fromUtf8(path));
-        if (!picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    if (!icon.isNull()) // else no icon of our own: the platform shows its default
-        setWindowIcon(icon);
+    // The window icon follows the first frame: see GiveWindowIcon.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(CentredPlace(screen->geometry())); // the full screen, not the work area
 
@@ -108,6 +102,17 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     }
     // Input that must be handled before its target: see eventFilter.
     qApp->installEventFilter(this);
+}
+
+void MainWindow::GiveWindowIcon()
+{
+    // Giving the icon decodes all its pictures for the window system's copy, a few milliseconds
+    // that the first frame need not wait for: task bars take the icon whenever it comes.
+    const QIcon icon =
+        IconOfPictures({QString::fromUtf8(kWindowIcon), QString::fromUtf8(kWindowIconLarger[0]),
+                        QString::fromUtf8(kWindowIconLarger[1])});
+    if (!icon.isNull()) // else no icon of our own: the platform shows its default
+        setWindowIcon(icon);
 }
 
 MainWindow::~MainWindow()

@@ -98,6 +98,7 @@ private:
     void ApplyLabelRow(TransLabel &label, const ControlRow &row);
     void ApplyEntryRow(EditBox &entry);
     void DecodeSkin();
+    void GiveWindowIcon(); // the icon of the pictures the skin tool draws, after the first frame
     bool ApplyKeyRules(const QKeyEvent &event);
     void ApplyEnterRule();
     void MoveInTabCycle(bool forward);
@@ -109,6 +110,7 @@ private:
     QPixmap skin_;
     bool skinDecoded_ = false; // decoding was tried: a picture that fails is not tried again
     qreal skinRatio_ = 0;      // the device pixel ratio the skin was decoded for
+    bool iconGiven_ = false;   // GiveWindowIcon is on its way or done
     QPointer<QWidget> focusOnDeactivation_;
     bool destroyByCommand_ = false;
 };

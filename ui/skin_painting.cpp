@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+#include <utility>
 
 namespace deskcalc {
 
@@ -51,7 +52,7 @@ void MainWindow::DecodeSkin()
     if (picture.isNull())
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
@@ -60,6 +61,10 @@ void MainWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // Where the picture cannot be decoded the window shows the platform's control-face colour.
     PaintTiled(painter, skin_, size(), event->region(), palette().color(QPalette::Button));
+    if (!iconGiven_) {
+        iconGiven_ = true; // once the first frame is on its way to the screen
+        QMetaObject::invokeMethod(this, &MainWindow::GiveWindowIcon, Qt::QueuedConnection);
+    }
 }
 
 } // namespace deskcalc

@@ -444,7 +444,12 @@ def first_session(desktop, program, report, artifacts):
     wm_class = window.property("WM_CLASS")
     report.check(wm_class is not None and '"deskcalc"' in wm_class.split(", ")[-1],
                  "WM_CLASS names the desktop entry deskcalc", f"xprop: {wm_class}")
-    icon = run(["xprop", "-len", "1000000", "-id", window.id, "-notype", "_NET_WM_ICON"]).stdout
+    # The icon follows the window's first frame.
+    def icon_property():
+        found = run(["xprop", "-len", "1000000", "-id", window.id, "-notype",
+                     "_NET_WM_ICON"]).stdout
+        return found if "Icon (" in found else None
+    icon = wait_for(icon_property, 10, 0.1) or ""
     sizes = [line.strip().rstrip(":") for line in icon.splitlines() if "Icon (" in line]
     report.check(all(f"Icon ({n} x {n})" in icon for n in (64, 128, 256)),
                  "the window icon holds 64, 128 and 256 pixel pictures (_NET_WM_ICON)",

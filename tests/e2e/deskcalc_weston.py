@@ -48,6 +48,11 @@ class Compositor(Desktop):
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY"))}
         env.update(XDG_RUNTIME_DIR=runtime, HOME=self.workdir)
+        # XWayland puts its socket where every X server does; a machine that has never run one
+        # may not have the folder yet (desktop systems make it at boot).
+        if self.xwayland and not os.path.isdir("/tmp/.X11-unix"):
+            os.mkdir("/tmp/.X11-unix")
+            os.chmod("/tmp/.X11-unix", 0o1777)
         command = ["weston", "--backend=headless-backend.so", f"--socket={SOCKET}",
                    "--width=1920", "--height=1080", "--idle-time=0", f"--log={log}"]
         if self.xwayland:
@@ -152,7 +157,13 @@ def session(compositor, program, report, artifacts):
 
     if compositor.xwayland:
         window = Window(compositor, process)
-        geometry = window.geometry()
+        # weston maps the X window inside a frame of its own at the screen's corner and moves
+        # the frame to the window's place once the first picture of the window has reached the
+        # compositor, so the window is seen on the screen only there: wait for that move.
+        seen = []
+        wait_for(lambda: seen.append(window.geometry()) or
+                 seen[-1] == WINDOW_PLACE + WINDOW_SIZE, 10, 0.05)
+        geometry = seen[-1]
         report.check(geometry == WINDOW_PLACE + WINDOW_SIZE,
                      "the window is 283x485 at the centred place (818, 297) on XWayland",
                      f"xwininfo: {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]})")

@@ -56,6 +56,8 @@ void EditBoxTest::WriteContentIsNotLimited_data()
     QTest::newRow("17 bytes") << QByteArray("12345678901234567");
     QTest::newRow("20-byte result") << QByteArray("-1.234567890123e+300");
     QTest::newRow("longest a line edit holds") << QByteArray(32767, '9');
+    // What DEL leaves of "12×": the half of the sign stays, byte for byte, as in the engine.
+    QTest::newRow("a lead byte with nothing after it") << QByteArray("12\xA1");
 }
 
 void EditBoxTest::WriteContentIsNotLimited()
@@ -80,6 +82,9 @@ void EditBoxTest::AppendTextStopsAtTheEntryLimit_data()
         << QByteArray("1234567890123456") << QByteArray("0.") << QByteArray("12345678901234560");
     QTest::newRow("18th byte is dropped")
         << QByteArray("12345678901234567") << QByteArray("8") << QByteArray("12345678901234567");
+    QTest::newRow("a sign cut in half by the limit")
+        << QByteArray("1234567890123456") << QByteArray("\xA1\xC1")
+        << QByteArray("1234567890123456\xA1");
     QTest::newRow("a longer result stays as it is")
         << QByteArray("-1.234567890123e+300") << QByteArray("1")
         << QByteArray("-1.234567890123e+300");

@@ -618,9 +618,11 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString());
     }
 
+    // The icon comes once the first frame is drawn.
     void IconComesFromTheIconPicture()
     {
-        QVERIFY(!window_->windowIcon().isNull());
+        ShowActive();
+        QTRY_VERIFY(!window_->windowIcon().isNull());
         const QList<QSize> sizes = window_->windowIcon().availableSizes();
         for (const QSize size : {QSize(64, 64), QSize(128, 128), QSize(256, 256)})
             QVERIFY2(sizes.contains(size), qPrintable(QStringLiteral("%1 px").arg(size.width())));

@@ -2,19 +2,26 @@
 // SPDX-License-Identifier: MIT
 
 // Starts a program on the X display named by DISPLAY, waits for its first top-level window to be
-// mapped, and prints how long that took and how much memory the program holds shortly after:
+// mapped and drawn, and prints how long that took and how much memory the program holds shortly
+// after the map:
 //
-//   mapped_ms=<milliseconds from start to MapNotify> rss_kib=<VmRSS in KiB, SETTLE s later>
+//   mapped_ms=<ms from start to MapNotify> painted_ms=<ms from start to the last drawing before
+//   QUIET ms without any> rss_kib=<VmRSS in KiB, SETTLE s after the map>
 //
 // Then it ends the program (SIGTERM, SIGKILL after 5 s). The clock is CLOCK_MONOTONIC, read just
 // before fork(); the map is seen as the MapNotify the server sends to a client watching the root
 // window's substructure, so no polling interval adds to the figure. Only a window whose
 // _NET_WM_PID is the started program counts (Qt sets it when it creates the window).
+// Drawing is seen through the X DAMAGE extension: every top-level window gets a damage object
+// when it is created (CreateNotify), reporting each drawing request as it reaches the server;
+// the last one before a QUIET ms pause after the map is the window's last paint, the moment the
+// user sees it complete.
 //
-// Usage: deskcalc-map-watch [--settle SECONDS] PROGRAM [ARGUMENT...]
+// Usage: deskcalc-map-watch [--settle SECONDS] [--quiet MS] PROGRAM [ARGUMENT...]
 // Exit status: 0 when measured, 1 when the program ended or showed no window within 30 s,
 // 2 on bad usage or without a display.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +34,15 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 namespace {
 
 constexpr double kTimeoutSeconds = 30.0;
 constexpr double kStopGraceSeconds = 5.0;
+// The longest a window may go on drawing before the watcher gives up waiting for a pause.
+constexpr double kLongestPaintSeconds = 10.0;
 
 double Now()
 {
@@ -93,7 +103,9 @@ void StopProgram(pid_t pid)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: deskcalc-map-watch [--settle SECONDS] PROGRAM [ARGUMENT...]\n");
+    std::fprintf(
+        stderr,
+        "usage: deskcalc-map-watch [--settle SECONDS] [--quiet MS] PROGRAM [ARGUMENT...]\n");
     return 2;
 }
 
@@ -102,13 +114,24 @@ int Usage()
 int main(int argc, char **argv)
 {
     double settle = 1.0;
+    double quiet = 0.2;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--settle") == 0) {
+    while (first + 1 < argc && (std::strcmp(argv[first], "--settle") == 0 ||
+                                std::strcmp(argv[first], "--quiet") == 0)) {
         char *end = nullptr;
-        settle = std::strtod(argv[2], &end);
-        if (end == argv[2] || *end != '\0' || !(settle >= 0.0 && settle <= 60.0))
+        const double value = std::strtod(argv[first + 1], &end);
+        if (end == argv[first + 1] || *end != '\0')
             return Usage();
-        first = 3;
+        if (std::strcmp(argv[first], "--settle") == 0) {
+            if (!(value >= 0.0 && value <= 60.0))
+                return Usage();
+            settle = value;
+        } else {
+            if (!(value >= 1.0 && value <= 5000.0))
+                return Usage();
+            quiet = value / 1000.0;
+        }
+        first += 2;
     }
     if (first >= argc || argv[first][0] == '-')
         return Usage();
@@ -126,6 +149,15 @@ int main(int argc, char **argv)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
     const xcb_atom_t pidAtom = InternAtom(connection, "_NET_WM_PID");
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "deskcalc-map-watch: the X server has no DAMAGE extension\n");
+        xcb_disconnect(connection);
+        return 2;
+    }
+    std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1),
+                                             nullptr));
+    const uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
 
     // Watch the root's children being mapped; the reply to the attribute query makes sure the
     // server has taken the request before the program starts.
@@ -149,30 +181,55 @@ int main(int argc, char **argv)
     }
 
     double mapped = -1.0;
+    double painted = -1.0;
+    xcb_window_t window = XCB_WINDOW_NONE;
     const int fd = xcb_get_file_descriptor(connection);
-    while (mapped < 0.0) {
-        if (Now() - start > kTimeoutSeconds) {
+    // Until the map: any new top-level window may be the program's, so each is watched. After
+    // it: the program's window alone, until it has been quiet for `quiet` seconds.
+    while (mapped < 0.0 || Now() - std::max(mapped, painted) < quiet) {
+        const double now = Now();
+        if (mapped < 0.0 && now - start > kTimeoutSeconds) {
             std::fprintf(stderr, "deskcalc-map-watch: no window within %.0f s\n", kTimeoutSeconds);
             StopProgram(pid);
             return 1;
         }
+        if (mapped >= 0.0 && now - mapped > kLongestPaintSeconds) {
+            std::fprintf(stderr, "deskcalc-map-watch: the window kept drawing for %.0f s\n",
+                         kLongestPaintSeconds);
+            StopProgram(pid);
+            return 1;
+        }
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "deskcalc-map-watch: %s ended before showing a window\n",
+            std::fprintf(stderr, "deskcalc-map-watch: %s ended before its window was complete\n",
                          argv[first]);
             return 1;
         }
+        // Wake for the next event, or when the pause since the last drawing would be long enough.
+        int wait = 100;
+        if (mapped >= 0.0)
+            wait = std::max(1, int((std::max(mapped, painted) + quiet - now) * 1000.0) + 1);
         pollfd watch{fd, POLLIN, 0};
-        poll(&watch, 1, 100);
+        poll(&watch, 1, std::min(wait, 100));
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             const double seen = Now();
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+            const uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_CREATE_NOTIFY && mapped < 0.0) {
+                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                xcb_damage_create(connection, xcb_generate_id(connection), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_flush(connection);
+            } else if (type == XCB_MAP_NOTIFY && mapped < 0.0) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (!map->override_redirect && WindowPid(connection, map->window, pidAtom) == pid)
+                if (!map->override_redirect && WindowPid(connection, map->window, pidAtom) == pid) {
                     mapped = seen;
+                    window = map->window;
+                }
+            } else if (type == damageNotify) {
+                const auto *drawn = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                if (mapped >= 0.0 && drawn->drawable == window)
+                    painted = seen;
             }
             std::free(event);
-            if (mapped >= 0.0)
-                break;
         }
         if (xcb_connection_has_error(connection)) {
             std::fprintf(stderr, "deskcalc-map-watch: lost the X display\n");
@@ -180,11 +237,16 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (painted < 0.0)
+        painted = mapped; // drawn before the map was seen: complete when it appeared
 
-    usleep(static_cast<useconds_t>(settle * 1e6));
+    const double settleLeft = mapped + settle - Now();
+    if (settleLeft > 0.0)
+        usleep(static_cast<useconds_t>(settleLeft * 1e6));
     const long rss = ResidentKib(pid);
     StopProgram(pid);
     xcb_disconnect(connection);
-    std::printf("mapped_ms=%.1f rss_kib=%ld\n", (mapped - start) * 1000.0, rss);
+    std::printf("mapped_ms=%.1f painted_ms=%.1f rss_kib=%ld\n", (mapped - start) * 1000.0,
+                (painted - start) * 1000.0, rss);
     return 0;
 }
