@@ -121,7 +121,9 @@ void Shell::ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModi
     const auto found = presses_.constFind(control);
     if (found == presses_.constEnd())
         return;
-    const BoundEvent bound = *found; // a copy: the action may end the window and its presses
+    // A copy, not a reference: the action may end the window and its presses with it.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the check cannot see that.
+    const BoundEvent bound = *found;
     Raise(bound, {.x = std::max(0, qFloor(at.x())),
                   .y = std::max(0, qFloor(at.y())),
                   .modifiers = ModifierBitsOf(modifiers),

@@ -268,7 +268,7 @@ double ApplyOperatorHardware(double first, Operator op, double second)
     }
     // Stored to memory, so that the one rounding to double happens here even where the compiler
     // keeps doubles in x87 registers (i386), and not wherever the caller next spills the value.
-    double stored = static_cast<double>(result);
+    auto stored = static_cast<double>(result);
     __asm__("" : "+m"(stored));
     return stored;
 #else

@@ -166,7 +166,7 @@ Text NumberToText(double value)
             *out++ = '0';
         out = WriteDigits(out, digits, significant);
     }
-    return Text(buffer, static_cast<std::size_t>(out - buffer));
+    return {buffer, static_cast<std::size_t>(out - buffer)};
 }
 
 } // namespace deskcalc

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 
 // The reader rounds to nearest with ties toward zero, which no standard routine offers (strtod,
 // from_chars and the FPU all send ties to even). It works in three tiers, each exact:
@@ -359,8 +358,7 @@ std::uint64_t ExactMagnitudeBits(const Decimal &decimal, std::uint64_t candidate
     // digits·10^scale against the midpoint (2m + 1)·2^(unitExponent - 1).
     assert(CompareScaled(digits, scale, scale - unitExponent, BigNatural(m)) >= 0);
     assert(CompareScaled(digits, scale, scale - (unitExponent - 1), BigNatural(2 * m + 3)) < 0);
-    return CompareScaled(std::move(digits), scale, scale - (unitExponent - 1),
-                         BigNatural(2 * m + 1)) > 0
+    return CompareScaled(digits, scale, scale - (unitExponent - 1), BigNatural(2 * m + 1)) > 0
                ? candidate + 1
                : candidate;
 }

@@ -29,9 +29,9 @@ public:
     // Explicit, like the built-in type's narrowing: keeps the low 64 bits.
     constexpr explicit operator std::uint64_t() const { return low_; }
 
-    constexpr std::uint64_t high() const { return high_; }
+    constexpr std::uint64_t High() const { return high_; }
 
-    constexpr std::uint64_t low() const { return low_; }
+    constexpr std::uint64_t Low() const { return low_; }
 
     friend constexpr bool operator==(PortableUInt128 a, PortableUInt128 b) = default;
 
@@ -183,12 +183,12 @@ constexpr PortableUInt128 operator%(PortableUInt128 a, PortableUInt128 b)
 
 constexpr std::uint64_t High(PortableUInt128 x)
 {
-    return x.high();
+    return x.High();
 }
 
 constexpr std::uint64_t Low(PortableUInt128 x)
 {
-    return x.low();
+    return x.Low();
 }
 
 #if defined(__SIZEOF_INT128__)

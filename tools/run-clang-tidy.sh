@@ -2,30 +2,67 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Runs clang-tidy with the checks of .clang-tidy over deskcalc's own sources, as the dev build
+# Runs clang-tidy with the checks of .clang-tidy over deskcalc's sources, as the dev build
 # compiles them (its compile_commands.json, so run it after that build), and fails on any
-# finding. Usage: tools/run-clang-tidy.sh [build folder, default build/dev]
+# finding. ./test.sh runs it after the dev build.
+# Usage: tools/run-clang-tidy.sh [--all] [build folder, default build/dev]
+#
+# What it covers: every .cpp of app/, engine/, ui/ and tools/ (the program and the programs that
+# build and measure it), each analysed once even when several targets compile it, and through
+# them every header of those folders (HeaderFilterRegex in .clang-tidy). tests/ and bench/ are
+# left out unless --all is given: with Qt Test and GoogleTest a test source costs two to four
+# times a program source, and together they more than triple the run (over twelve minutes on two
+# cores, where the default takes under four), too long for every ./test.sh; run --all by hand
+# after changing tests (bench/ only when the build folder has the benchmarks, as build/release
+# does). Qt's generated moc and resource sources in the build folder are never ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+folders='app|engine|tools|ui'
+if [ "${1:-}" = --all ]; then
+    folders='app|bench|engine|tests|tools|ui'
+    shift
+fi
 build=${1:-build/dev}
 if [ ! -f "$build/compile_commands.json" ]; then
     echo "deskcalc: no $build/compile_commands.json; build first: cmake --workflow --preset dev" >&2
     exit 1
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-# Our sources only: Qt's generated moc and resource files in the build folder are not ours.
-sources="^$PWD/(app|bench|engine|tests|tools|ui)/.*\\.cpp\$"
-started=$SECONDS
-if ! output=$(run-clang-tidy -quiet -p "$build" -j "$jobs" "$sources" 2>&1); then
-    report=$(mktemp)
-    echo "$output" >"$report"
-    grep -E -A4 'warning:|error:' "$report" | head -n 60 >&2 || true
-    echo "deskcalc: clang-tidy found problems, the first of them above; by check:" >&2
-    grep -oE '\[[a-z0-9.-]+(,-warnings-as-errors)?\]' "$report" | sed 's/,-warnings-as-errors//' |
-        sort | uniq -c | sort -rn >&2 || true
-    rm -f "$report"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A compilation database of the covered sources alone, one command per source: clang-tidy
+# analyses a source once for every command the database lists for it.
+python3 - "$build/compile_commands.json" "$PWD" "$folders" "$work/compile_commands.json" <<'EOF'
+import json, os, re, sys
+database, root, folders, trimmed = sys.argv[1:]
+covered = re.compile(re.escape(os.path.realpath(root)) + '/(' + folders + r')/.*\.cpp$')
+chosen = {}
+for entry in json.load(open(database)):
+    source = os.path.realpath(os.path.join(entry['directory'], entry['file']))
+    if covered.match(source) and source not in chosen:
+        chosen[source] = dict(entry, file=source)
+json.dump(list(chosen.values()), open(trimmed, 'w'), indent=1)
+EOF
+sources=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \
+    "$work/compile_commands.json")
+if [ "$sources" -eq 0 ]; then
+    echo "deskcalc: $build/compile_commands.json lists none of our sources" >&2
     exit 1
 fi
-files=$(echo "$output" | grep -c '^clang-tidy' || true)
-echo "deskcalc: clang-tidy passed on $files sources in $((SECONDS - started)) s"
+
+started=$SECONDS
+if ! run-clang-tidy -quiet -p "$work" -j "$jobs" >"$work/report" 2>&1; then
+    if ! grep -qE 'warning:|error:' "$work/report"; then
+        tail -n 30 "$work/report" >&2
+        echo "deskcalc: clang-tidy failed without a finding; its last lines are above" >&2
+        exit 1
+    fi
+    grep -E -A4 'warning:|error:' "$work/report" | head -n 60 >&2 || true
+    echo "deskcalc: clang-tidy found problems, the first of them above; by check:" >&2
+    grep -oE '\[[a-z0-9.-]+(,-warnings-as-errors)?\]' "$work/report" |
+        sed 's/,-warnings-as-errors//' | sort | uniq -c | sort -rn >&2 || true
+    exit 1
+fi
+echo "deskcalc: clang-tidy passed on $sources sources in $((SECONDS - started)) s"

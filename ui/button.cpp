@@ -170,9 +170,9 @@ void Button::SetVerticalAlign(int align)
 
 QRect Button::PictureRect(const QSize &pictureSize) const
 {
-    return QRect(QPoint(Offset(width() - pictureSize.width(), horizontalAlign_),
-                        Offset(height() - pictureSize.height(), verticalAlign_)),
-                 pictureSize);
+    return {QPoint(Offset(width() - pictureSize.width(), horizontalAlign_),
+                   Offset(height() - pictureSize.height(), verticalAlign_)),
+            pictureSize};
 }
 
 QRect Button::FaceRect() const

@@ -47,7 +47,7 @@ Text QStringToText(const QString &text)
     }
     QStringEncoder encoder(kCodePage, QStringEncoder::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
-    return Text(bytes.constData(), std::size_t(bytes.size()));
+    return {bytes.constData(), std::size_t(bytes.size())};
 }
 
 int GbkLength(const QString &text)

@@ -119,8 +119,8 @@ void InstallAccessibleFactory()
 
 QColor ColourFromValue(quint32 colourValue)
 {
-    return QColor(int(colourValue & 0xFF), int((colourValue >> 8) & 0xFF),
-                  int((colourValue >> 16) & 0xFF));
+    return {int(colourValue & 0xFF), int((colourValue >> 8) & 0xFF),
+            int((colourValue >> 16) & 0xFF)};
 }
 
 TransLabel::TransLabel(QWidget *parent) : QWidget(parent), caption_(DefaultCaption())

@@ -290,7 +290,7 @@ TEST(SkinPicture, KeysCastASoftShadowBelow)
     ASSERT_TRUE(ReadBitmap(QStringLiteral("skin.bmp"), 24, 3780, skin));
     // Below the 1 key, whose face ends on row 411, and the equals key, ending on row 470.
     for (const auto &[left, face] : {std::pair{20, 411}, std::pair{220, 470}}) {
-        const auto row = [&](int y) { return Luminance(skin.Mean(left, y, 30, 1)); };
+        const auto row = [&skin, x = left](int y) { return Luminance(skin.Mean(x, y, 30, 1)); };
         EXPECT_LT(row(face + 1), row(face + 2)) << left;
         EXPECT_LT(row(face + 2), row(face + 3)) << left;
         EXPECT_LT(row(face + 3), row(face + 5)) << left;

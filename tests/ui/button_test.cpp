@@ -39,7 +39,7 @@ void PutLittleEndian(QByteArray &bytes, quint32 value, int size)
 // every pixel's fourth byte is `fourthByte`, which means nothing.
 QByteArray Bmp32(const QImage &image, quint8 fourthByte)
 {
-    const quint32 pixelBytes = quint32(image.width() * image.height() * 4);
+    const auto pixelBytes = quint32(image.width() * image.height() * 4);
     QByteArray bytes("BM");
     PutLittleEndian(bytes, 14 + 40 + pixelBytes, 4);
     PutLittleEndian(bytes, 0, 4);

@@ -99,7 +99,7 @@ private slots:
         const auto *words = reinterpret_cast<const quint32 *>(icon->constData());
         const qsizetype count = icon->size() / qsizetype(sizeof(quint32));
         for (qsizetype at = 0; at + 2 <= count;) {
-            const QSize size(int(words[at]), int(words[at + 1]));
+            const QSize size{int(words[at]), int(words[at + 1])};
             sizes << size;
             at += 2 + qsizetype(size.width()) * size.height();
         }

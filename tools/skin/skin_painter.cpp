@@ -147,8 +147,8 @@ Palette PaletteOf(const KeyFace &key)
 // A box of `width` x `height` pixels centred on the pixel (x, y).
 QRectF BoxAround(int x, int y, int width, int height)
 {
-    return QRectF(std::floor(x + 0.5 - width / 2.0), std::floor(y + 0.5 - height / 2.0), width,
-                  height);
+    return {std::floor(x + 0.5 - width / 2.0), std::floor(y + 0.5 - height / 2.0), qreal(width),
+            qreal(height)};
 }
 
 std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
