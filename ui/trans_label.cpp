@@ -257,6 +257,15 @@ void TransLabel::DrawCaption(QPainter &painter, const QPoint &offset, const QCol
         painter.drawText(place.translated(std::min(shift, emboldening), 0), flags, caption_);
 }
 
+void TransLabel::focusInEvent(QFocusEvent *)
+{
+    // QWidget's own handler repaints the whole label for a focus mark it does not have; the
+    // display takes the focus as the window first becomes active, which would paint the
+    // display a second time just after the window's first frame.
+}
+
+void TransLabel::focusOutEvent(QFocusEvent *) {}
+
 void TransLabel::paintEvent(QPaintEvent *)
 {
     ++repaintCount_;

@@ -85,6 +85,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The label draws no focus mark: taking or losing the focus repaints nothing.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

@@ -638,8 +638,13 @@ void TransLabelTest::FocusedLabelIgnoresKeysAndShowsNoMark()
     stage.label->SetCaption(QStringLiteral("12"));
     const QImage unfocused = stage.Shown();
 
+    // Taking and losing the focus paints nothing: there is no mark to draw.
+    const int paints = stage.label->RepaintCount();
+    stage.label->clearFocus();
     stage.label->setFocus(); // the window-created action does this
     QVERIFY(stage.label->hasFocus());
+    QCoreApplication::processEvents(); // where a pending repaint would happen
+    QCOMPARE(stage.label->RepaintCount(), paints);
     stage.label->SetCaption(QStringLiteral("12"));
     QCOMPARE(stage.Shown(), unfocused);
 
