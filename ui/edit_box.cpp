@@ -40,7 +40,7 @@ EditBox::EditBox(QWidget *parent) : QWidget(parent)
     // What a line edit takes by default: a Tab or a press may focus it.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    setFrame(false);
+    SetFrame(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Base, Qt::white);
@@ -68,7 +68,7 @@ void EditBox::AppendText(const Text &text)
 void EditBox::SetSelectionStart(int position)
 {
     if (position == -1) {
-        end(false);
+        End(false);
         return;
     }
     // Count the characters that the first `position` bytes touch.
@@ -81,49 +81,49 @@ void EditBox::SetSelectionStart(int position)
     caret_ = std::min(start + length, Characters());
 }
 
-QString EditBox::text() const
+QString EditBox::ShownText() const
 {
     return TextToQString(content_);
 }
 
-int EditBox::cursorPosition() const
+int EditBox::CursorPosition() const
 {
     return caret_;
 }
 
-void EditBox::setCursorPosition(int position)
+void EditBox::SetCursorPosition(int position)
 {
     caret_ = anchor_ = std::clamp(position, 0, Characters());
 }
 
-void EditBox::end(bool mark)
+void EditBox::End(bool mark)
 {
     caret_ = Characters();
     if (!mark)
         anchor_ = caret_;
 }
 
-void EditBox::setSelection(int start, int length)
+void EditBox::SetSelection(int start, int length)
 {
     const int characters = Characters();
     anchor_ = std::clamp(start, 0, characters);
     caret_ = std::clamp(start + length, 0, characters);
 }
 
-bool EditBox::hasSelectedText() const
+bool EditBox::HasSelectedText() const
 {
     return caret_ != anchor_;
 }
 
-int EditBox::selectionStart() const
+int EditBox::SelectionStart() const
 {
-    return hasSelectedText() ? std::min(caret_, anchor_) : -1;
+    return HasSelectedText() ? std::min(caret_, anchor_) : -1;
 }
 
-QString EditBox::selectedText() const
+QString EditBox::SelectedText() const
 {
-    if (!hasSelectedText())
-        return QString();
+    if (!HasSelectedText())
+        return {};
     const int from = ByteOffset(std::min(caret_, anchor_));
     const int to = ByteOffset(std::max(caret_, anchor_));
     return TextToQString(content_.substr(std::size_t(from), std::size_t(to - from)));

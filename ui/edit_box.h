@@ -38,36 +38,36 @@ public:
     void SetSelectionStart(int position);
 
     // The content as the user would read it (GBK decoded).
-    QString text() const;
+    QString ShownText() const;
 
     // The caret, in characters; setting it drops the selection. Out-of-range values are clamped.
-    int cursorPosition() const;
-    void setCursorPosition(int position);
+    int CursorPosition() const;
+    void SetCursorPosition(int position);
     // Moves the caret after the last character; with mark, selecting what it passes over.
-    void end(bool mark);
+    void End(bool mark);
     // Selects length characters from start (a negative length selects backwards); the caret ends
     // at the far end.
-    void setSelection(int start, int length);
-    bool hasSelectedText() const;
-    int selectionStart() const; // -1 when nothing is selected
-    QString selectedText() const;
+    void SetSelection(int start, int length);
+    bool HasSelectedText() const;
+    int SelectionStart() const; // -1 when nothing is selected
+    QString SelectedText() const;
 
-    bool hasFrame() const { return frame_; }
+    bool HasFrame() const { return frame_; }
 
-    void setFrame(bool frame) { frame_ = frame; }
+    void SetFrame(bool frame) { frame_ = frame; }
 
-    Qt::Alignment alignment() const { return alignment_; }
+    Qt::Alignment Alignment() const { return alignment_; }
 
-    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+    void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
 
-    bool isReadOnly() const { return readOnly_; }
+    bool IsReadOnly() const { return readOnly_; }
 
-    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
     // The program's writes are not edits: there is never anything to undo.
-    bool isUndoAvailable() const { return false; }
+    bool IsUndoAvailable() const { return false; }
 
-    void undo() {}
+    void Undo() {}
 
 private:
     int Characters() const;

@@ -43,7 +43,7 @@ Text QStringToText(const QString &text)
 {
     if (IsAscii(text)) {
         const QByteArray bytes = text.toLatin1();
-        return Text(bytes.constData(), std::size_t(bytes.size()));
+        return {bytes.constData(), std::size_t(bytes.size())};
     }
     QStringEncoder encoder(kCodePage, QStringEncoder::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);

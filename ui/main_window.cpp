@@ -204,8 +204,8 @@ void MainWindow::ApplyEntryRow(EditBox &entry)
     colours.setColor(QPalette::Text, ColourFromValue(kEntryBoxForm.textColour));
     colours.setColor(QPalette::Base, ColourFromValue(kEntryBoxForm.backgroundColour));
     entry.setPalette(colours);
-    entry.setAlignment(HorizontalFlag(kEntryBoxForm.horizontalAlign) | Qt::AlignVCenter);
-    entry.setFrame(kEntryBoxForm.frame);
+    entry.SetAlignment(HorizontalFlag(kEntryBoxForm.horizontalAlign) | Qt::AlignVCenter);
+    entry.SetFrame(kEntryBoxForm.frame);
     entry.WriteContent(QStringToText(QString::fromUtf8(kEntryBoxForm.content)));
 }
 

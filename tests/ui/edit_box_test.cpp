@@ -33,20 +33,20 @@ void EditBoxTest::NewBoxIsEmptyWithTheCaretAtTheStart()
 {
     const EditBox box;
     QCOMPARE(box.ReadContent(), Text());
-    QCOMPARE(box.cursorPosition(), 0);
-    QVERIFY(!box.hasSelectedText());
+    QCOMPARE(box.CursorPosition(), 0);
+    QVERIFY(!box.HasSelectedText());
 }
 
 void EditBoxTest::NewBoxHasTheEntrysLook()
 {
     const EditBox box;
-    QVERIFY(!box.hasFrame());
+    QVERIFY(!box.HasFrame());
     QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(box.palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(box.font().pixelSize(), 24);
     QCOMPARE(box.font().weight(), QFont::Bold);
-    QVERIFY(box.alignment() & Qt::AlignLeft);
-    QVERIFY(!box.isReadOnly());
+    QVERIFY(box.Alignment() & Qt::AlignLeft);
+    QVERIFY(!box.IsReadOnly());
 }
 
 void EditBoxTest::WriteContentIsNotLimited_data()
@@ -99,23 +99,23 @@ void EditBoxTest::AppendTextStopsAtTheEntryLimit()
     box.WriteContent(content.toStdString());
     box.AppendText(appended.toStdString());
     QCOMPARE(QByteArray::fromStdString(box.ReadContent()), result);
-    QCOMPARE(box.cursorPosition(), int(result.size()));
+    QCOMPARE(box.CursorPosition(), int(result.size()));
 }
 
 void EditBoxTest::AppendTextGoesToTheEndWhereverTheCaretWas()
 {
     EditBox box;
     box.WriteContent("12");
-    box.setCursorPosition(0);
+    box.SetCursorPosition(0);
     box.AppendText("3");
     QCOMPARE(box.ReadContent(), Text("123"));
-    QCOMPARE(box.cursorPosition(), 3);
+    QCOMPARE(box.CursorPosition(), 3);
 
-    box.setSelection(0, 2); // a selection is not replaced either
+    box.SetSelection(0, 2); // a selection is not replaced either
     box.AppendText("4");
     QCOMPARE(box.ReadContent(), Text("1234"));
-    QCOMPARE(box.cursorPosition(), 4);
-    QVERIFY(!box.hasSelectedText());
+    QCOMPARE(box.CursorPosition(), 4);
+    QVERIFY(!box.HasSelectedText());
 }
 
 void EditBoxTest::AppendTextLeavesNoUndoStep()
@@ -123,8 +123,8 @@ void EditBoxTest::AppendTextLeavesNoUndoStep()
     EditBox box;
     box.AppendText("5");
     box.AppendText("6");
-    QVERIFY(!box.isUndoAvailable());
-    box.undo();
+    QVERIFY(!box.IsUndoAvailable());
+    box.Undo();
     QCOMPARE(box.ReadContent(), Text("56"));
 }
 
@@ -145,24 +145,24 @@ void EditBoxTest::SetSelectionStartPlacesTheCaret()
     QFETCH(int, caret);
     EditBox box;
     box.WriteContent("1.5e3");
-    box.setCursorPosition(3);
+    box.SetCursorPosition(3);
     box.SetSelectionStart(position);
-    QCOMPARE(box.cursorPosition(), caret);
-    QVERIFY(!box.hasSelectedText());
+    QCOMPARE(box.CursorPosition(), caret);
+    QVERIFY(!box.HasSelectedText());
 }
 
 void EditBoxTest::SetSelectionStartKeepsTheSelectionLength()
 {
     EditBox box;
     box.WriteContent("123456");
-    box.setSelection(0, 2);
+    box.SetSelection(0, 2);
     box.SetSelectionStart(3);
-    QCOMPARE(box.selectionStart(), 3);
-    QCOMPARE(box.selectedText(), QStringLiteral("45"));
+    QCOMPARE(box.SelectionStart(), 3);
+    QCOMPARE(box.SelectedText(), QStringLiteral("45"));
 
     box.SetSelectionStart(-1); // nothing selected any more
-    QVERIFY(!box.hasSelectedText());
-    QCOMPARE(box.cursorPosition(), 6);
+    QVERIFY(!box.HasSelectedText());
+    QCOMPARE(box.CursorPosition(), 6);
 }
 
 void EditBoxTest::EngineTextsAreGbk()
@@ -170,12 +170,12 @@ void EditBoxTest::EngineTextsAreGbk()
     EditBox box;
     box.WriteContent("2\xA1\xC1"
                      "3"); // "2×3"
-    QCOMPARE(box.text(), QStringLiteral("2×3"));
+    QCOMPARE(box.ShownText(), QStringLiteral("2×3"));
     QCOMPARE(box.ReadContent(), Text("2\xA1\xC1"
                                      "3"));
     // Positions count bytes: byte 3 is after the two-byte sign.
     box.SetSelectionStart(3);
-    QCOMPARE(box.cursorPosition(), 2);
+    QCOMPARE(box.CursorPosition(), 2);
     // 4 bytes now; 13 more fit.
     box.AppendText("12345678901234567");
     QCOMPARE(box.ReadContent().size(), std::size_t(17));

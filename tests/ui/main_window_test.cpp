@@ -323,7 +323,7 @@ private slots:
     {
         const EditBox *entry = window_->Entry();
         QCOMPARE(entry->ReadContent(), Text());
-        QVERIFY(!entry->hasFrame());
+        QVERIFY(!entry->HasFrame());
         ShowActive();
         QVERIFY(!entry->isVisible());
     }
