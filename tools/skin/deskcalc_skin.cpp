@@ -94,7 +94,7 @@ bool WriteSkinAndKeys(const QDir &out, const LegendFonts &fonts)
             const QImage picture = skin.copy(key.picture.left * scale, key.picture.top * scale,
                                              key.picture.width * scale, key.picture.height * scale);
             const QString name = QStringLiteral("keys/button%1%2.bmp")
-                                     .arg(key.number, 2, 10, QLatin1Char('0'))
+                                     .arg(PictureNumber(key), 2, 10, QLatin1Char('0'))
                                      .arg(ScaleSuffix(scale));
             if (!WriteFile(out.filePath(name), EncodeBmp(picture, 32, pixelsPerMetre)))
                 return false;

@@ -9,9 +9,11 @@
 // at c + 0.5 - n / 2, rounded down.
 
 #include "form_table.h"
+#include "key.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace deskcalc::skin {
@@ -41,12 +43,10 @@ struct PixelRect {
 };
 
 struct KeyFace {
-    int number;          // N of the control 按钮N; its picture is buttonNN.bmp
-    const char *control; // that control's name in the window's form
-    PixelRect picture;   // the skin rectangle the key picture is cut from
+    Key key;           // the key whose picture this is; the form gives its control and picture
+    PixelRect picture; // the skin rectangle the key picture is cut from
     Tone tone;
-    Legend legend;
-    const char *letters;  // for Legend::Glyph: ASCII letters or digit; otherwise ""
+    Legend legend;        // Legend::Glyph draws the key's word: a digit, DEL or C
     int legendX, legendY; // pixel the legend is centred on
 };
 
@@ -55,25 +55,25 @@ struct KeyFace {
 // exactly those pixels. Legends sit right of and below the centre of the face.
 // clang-format off
 inline constexpr std::array<KeyFace, 18> kKeyFaces{{
-    // key control    picture               tone          legend          text  legend at
-    { 1, "按钮1",  {  9, 420, 129,  55}, Tone::Light,  Legend::Glyph,  "0",   117, 459},
-    { 2, "按钮2",  {  9, 360,  61,  55}, Tone::Light,  Legend::Glyph,  "1",    47, 392},
-    { 3, "按钮3",  { 78, 361,  60,  54}, Tone::Light,  Legend::Glyph,  "2",   114, 392},
-    { 4, "按钮4",  {145, 361,  60,  53}, Tone::Light,  Legend::Glyph,  "3",   181, 392},
-    { 5, "按钮5",  { 10, 301,  61,  54}, Tone::Light,  Legend::Glyph,  "4",    47, 332},
-    { 6, "按钮6",  { 78, 300,  61,  55}, Tone::Light,  Legend::Glyph,  "5",   114, 332},
-    { 7, "按钮7",  {145, 300,  61,  54}, Tone::Light,  Legend::Glyph,  "6",   181, 332},
-    { 8, "按钮8",  { 10, 241,  61,  54}, Tone::Light,  Legend::Glyph,  "7",    47, 273},
-    { 9, "按钮9",  { 77, 241,  62,  54}, Tone::Light,  Legend::Glyph,  "8",   114, 273},
-    {10, "按钮10", {145, 241,  61,  53}, Tone::Light,  Legend::Glyph,  "9",   181, 273},
-    {11, "按钮11", {210, 360,  62, 114}, Tone::Orange, Legend::Equals, "",    252, 452},
-    {12, "按钮12", {145, 420,  60,  55}, Tone::Light,  Legend::Point,  "",    182, 456},
-    {13, "按钮13", {211, 302,  61,  53}, Tone::Grey,   Legend::Plus,   "",    248, 332},
-    {14, "按钮14", {212, 242,  61,  54}, Tone::Grey,   Legend::Minus,  "",    248, 273},
-    {15, "按钮15", {212, 181,  61,  54}, Tone::Grey,   Legend::Times,  "",    248, 213},
-    {16, "按钮16", {144, 181,  61,  54}, Tone::Grey,   Legend::Divide, "",    181, 213},
-    {17, "按钮17", { 77, 182,  62,  52}, Tone::Grey,   Legend::Glyph,  "DEL", 112, 214},
-    {18, "按钮18", { 10, 182,  61,  52}, Tone::Grey,   Legend::Glyph,  "C",    47, 214},
+    // key           picture               tone          legend          legend at
+    {Key::Digit0,  {  9, 420, 129,  55}, Tone::Light,  Legend::Glyph,  117, 459},
+    {Key::Digit1,  {  9, 360,  61,  55}, Tone::Light,  Legend::Glyph,   47, 392},
+    {Key::Digit2,  { 78, 361,  60,  54}, Tone::Light,  Legend::Glyph,  114, 392},
+    {Key::Digit3,  {145, 361,  60,  53}, Tone::Light,  Legend::Glyph,  181, 392},
+    {Key::Digit4,  { 10, 301,  61,  54}, Tone::Light,  Legend::Glyph,   47, 332},
+    {Key::Digit5,  { 78, 300,  61,  55}, Tone::Light,  Legend::Glyph,  114, 332},
+    {Key::Digit6,  {145, 300,  61,  54}, Tone::Light,  Legend::Glyph,  181, 332},
+    {Key::Digit7,  { 10, 241,  61,  54}, Tone::Light,  Legend::Glyph,   47, 273},
+    {Key::Digit8,  { 77, 241,  62,  54}, Tone::Light,  Legend::Glyph,  114, 273},
+    {Key::Digit9,  {145, 241,  61,  53}, Tone::Light,  Legend::Glyph,  181, 273},
+    {Key::Equals,  {210, 360,  62, 114}, Tone::Orange, Legend::Equals, 252, 452},
+    {Key::Point,   {145, 420,  60,  55}, Tone::Light,  Legend::Point,  182, 456},
+    {Key::Plus,    {211, 302,  61,  53}, Tone::Grey,   Legend::Plus,   248, 332},
+    {Key::Minus,   {212, 242,  61,  54}, Tone::Grey,   Legend::Minus,  248, 273},
+    {Key::Times,   {212, 181,  61,  54}, Tone::Grey,   Legend::Times,  248, 213},
+    {Key::Divide,  {144, 181,  61,  54}, Tone::Grey,   Legend::Divide, 181, 213},
+    {Key::Delete,  { 77, 182,  62,  52}, Tone::Grey,   Legend::Glyph,  112, 214},
+    {Key::Clear,   { 10, 182,  61,  52}, Tone::Grey,   Legend::Glyph,   47, 214},
 }};
 
 // clang-format on
@@ -88,11 +88,46 @@ constexpr PixelRect Intersection(PixelRect a, PixelRect b)
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// The form's row of the key; nullptr if the form has no such key.
+constexpr const KeyRow *FormRowOf(const KeyFace &key)
+{
+    for (const KeyRow &row : kKeyForm) {
+        if (row.key == key.key)
+            return &row;
+    }
+    return nullptr;
+}
+
+// N of the key's control 按钮N, which also numbers its picture buttonNN.bmp; 0 if the form has no
+// such key.
+constexpr int PictureNumber(const KeyFace &key)
+{
+    const KeyRow *row = FormRowOf(key);
+    if (!row)
+        return 0;
+    const std::string_view name(row->objectName);
+    int number = 0;
+    int scale = 1;
+    for (auto at = name.rbegin(); at != name.rend() && *at >= '0' && *at <= '9'; ++at) {
+        number += (*at - '0') * scale;
+        scale *= 10;
+    }
+    return number;
+}
+
+// The letters a Legend::Glyph draws: the key's word, a digit, DEL or C.
+constexpr std::string_view Letters(const KeyFace &key)
+{
+    return kKeyNames[static_cast<std::size_t>(key.key)].token;
+}
+
 // The rectangle of the key's control in the window; all zero if the form has no such key.
 constexpr PixelRect ControlRect(const KeyFace &key)
 {
+    const KeyRow *keyRow = FormRowOf(key);
     for (const ControlRow &row : kMainWindowForm) {
-        if (row.kind == ControlKind::Button && std::string_view(row.objectName) == key.control)
+        if (keyRow && row.kind == ControlKind::Button &&
+            std::string_view(row.objectName) == keyRow->objectName)
             return {row.left, row.top, row.width, row.height};
     }
     return {0, 0, 0, 0};
@@ -128,8 +163,8 @@ constexpr PixelRect FaceArea(const KeyFace &key)
 static_assert(
     [] {
         for (const KeyFace &key : kKeyFaces) {
-            if (ControlRect(key).width == 0 || FaceArea(key).width < 58 ||
-                FaceArea(key).height < 50)
+            if (PictureNumber(key) == 0 || ControlRect(key).width == 0 ||
+                FaceArea(key).width < 58 || FaceArea(key).height < 50)
                 return false;
         }
         return true;

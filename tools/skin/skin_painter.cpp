@@ -134,7 +134,7 @@ Palette PaletteOf(const KeyFace &key)
         return kLightKeys;
     case Tone::Grey: {
         Palette palette = kGreyKeys;
-        if (std::string_view(key.letters) == "C")
+        if (key.key == Key::Clear)
             palette.legend = kClearLegend;
         return palette;
     }
@@ -306,7 +306,8 @@ void DrawLegend(QPainter &painter, const KeyFace &key, const QColor &colour,
     QPainterPath sign;
     switch (key.legend) {
     case Legend::Glyph: {
-        const QString letters = QString::fromLatin1(key.letters);
+        const std::string_view word = Letters(key);
+        const QString letters = QString::fromLatin1(word.data(), qsizetype(word.size()));
         if (letters.size() == 1 && letters.front().isDigit()) {
             // Widened so the widest digit is kDigitWidth: the legends read as sturdy, square
             // calculator digits rather than as text.
