@@ -17,8 +17,10 @@ bench:
 	cmake --preset release && cmake --build --preset release
 	for b in build/release/bench/bench_*; do "$$b"; done
 
+# Files git lists but the work tree lacks (deleted, not yet staged) are left out.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' | while read -r f; do [ -f "$$f" ] && echo "$$f"; done | \
+		xargs -r clang-format -i
 
 skin:
 	tools/skin/regenerate.sh
