@@ -88,24 +88,29 @@ constexpr PixelRect Intersection(PixelRect a, PixelRect b)
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-// The form's row of the key; nullptr if the form has no such key.
-constexpr const KeyRow *FormRowOf(const KeyFace &key)
+// The index of the key's row in the form's key rows; -1 if the form has no such key. (An index,
+// not a pointer: GCC's sanitizer build cannot compare pointers in constant expressions.)
+constexpr int FormRowIndex(const KeyFace &key)
 {
-    for (const KeyRow &row : kKeyForm) {
-        if (row.key == key.key)
-            return &row;
+    for (std::size_t i = 0; i < kKeyForm.size(); ++i) {
+        if (kKeyForm[i].key == key.key)
+            return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
+}
+
+// The name of the key's control in the form, 按钮N; empty if the form has no such key.
+constexpr std::string_view ControlName(const KeyFace &key)
+{
+    const int index = FormRowIndex(key);
+    return index < 0 ? std::string_view() : kKeyForm[static_cast<std::size_t>(index)].objectName;
 }
 
 // N of the key's control 按钮N, which also numbers its picture buttonNN.bmp; 0 if the form has no
 // such key.
 constexpr int PictureNumber(const KeyFace &key)
 {
-    const KeyRow *row = FormRowOf(key);
-    if (!row)
-        return 0;
-    const std::string_view name(row->objectName);
+    const std::string_view name = ControlName(key);
     int number = 0;
     int scale = 1;
     for (auto at = name.rbegin(); at != name.rend() && *at >= '0' && *at <= '9'; ++at) {
@@ -124,10 +129,10 @@ constexpr std::string_view Letters(const KeyFace &key)
 // The rectangle of the key's control in the window; all zero if the form has no such key.
 constexpr PixelRect ControlRect(const KeyFace &key)
 {
-    const KeyRow *keyRow = FormRowOf(key);
+    const std::string_view name = ControlName(key);
     for (const ControlRow &row : kMainWindowForm) {
-        if (keyRow && row.kind == ControlKind::Button &&
-            std::string_view(row.objectName) == keyRow->objectName)
+        if (!name.empty() && row.kind == ControlKind::Button &&
+            std::string_view(row.objectName) == name)
             return {row.left, row.top, row.width, row.height};
     }
     return {0, 0, 0, 0};
