@@ -132,23 +132,16 @@ stats() {
 qt_version=$(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo unknown)
 for desktop in $desktops; do
     # Rows: file name, label, desktop name for the run, program and its arguments.
-    rows=()
-    if [ "$desktop" = gnome ]; then
-        rows+=("deskcalc|deskcalc|GNOME|$deskcalc")
-        for i in "${!compared[@]}"; do
-            rows+=("compared$i|${compared[$i]%%|*}|GNOME|${compared[$i]#*|}")
-        done
-        rows+=("ruler|ruler|GNOME|$ruler")
-        rows+=("ruler_bare|ruler, no theme||$ruler")
-        rows+=("plain|plain window|GNOME|$ruler --plain")
-    else
-        rows+=("deskcalc|deskcalc||$deskcalc")
-        for i in "${!compared[@]}"; do
-            rows+=("compared$i|${compared[$i]%%|*}||${compared[$i]#*|}")
-        done
-        rows+=("ruler|ruler||$ruler")
-        rows+=("plain|plain window||$ruler --plain")
-    fi
+    named=""
+    [ "$desktop" = gnome ] && named=GNOME
+    rows=("deskcalc|deskcalc|$named|$deskcalc")
+    for i in "${!compared[@]}"; do
+        rows+=("compared$i|${compared[$i]%%|*}|$named|${compared[$i]#*|}")
+    done
+    rows+=("ruler|ruler|$named|$ruler")
+    # On GNOME the ruler runs a second time as on a bare desktop: deskcalc's yardstick there.
+    [ -n "$named" ] && rows+=("ruler_bare|ruler, no theme||$ruler")
+    rows+=("plain|plain window|$named|$ruler --plain")
     rm -f "$workdir"/*-"$desktop"*
     run_row() {
         local file label desktop_name program
