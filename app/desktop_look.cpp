@@ -3,74 +3,18 @@
 
 #include "desktop_look.h"
 
+#include "xsettings.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <xcb/xcb.h>
 
 namespace deskcalc {
 
 namespace {
-
-// Reads the XSETTINGS wire format: a byte-order byte, then 32-bit and 16-bit numbers in that
-// order, every item padded to 4 bytes.
-class XSettingsReader
-{
-public:
-    explicit XSettingsReader(QByteArrayView bytes) : bytes_(bytes) {}
-
-    bool Skip(qsizetype count)
-    {
-        if (count < 0 || count > bytes_.size() - at_)
-            return false;
-        at_ += count;
-        return true;
-    }
-
-    bool Byte(uint8_t &value)
-    {
-        if (at_ >= bytes_.size())
-            return false;
-        value = uint8_t(bytes_[at_++]);
-        return true;
-    }
-
-    bool Number(int width, uint32_t &value)
-    {
-        if (width > bytes_.size() - at_)
-            return false;
-        value = 0;
-        for (int i = 0; i < width; ++i) {
-            const int shift = mostSignificantFirst_ ? 8 * (width - 1 - i) : 8 * i;
-            value |= uint32_t(uint8_t(bytes_[at_ + i])) << shift;
-        }
-        at_ += width;
-        return true;
-    }
-
-    // count bytes, then the padding to the next multiple of 4.
-    bool Padded(uint32_t count, QByteArrayView &value)
-    {
-        const qsizetype padded = (qsizetype(count) + 3) / 4 * 4;
-        if (padded > bytes_.size() - at_)
-            return false;
-        value = bytes_.sliced(at_, qsizetype(count));
-        at_ += padded;
-        return true;
-    }
-
-    void SetMostSignificantFirst(bool first) { mostSignificantFirst_ = first; }
-
-private:
-    QByteArrayView bytes_;
-    qsizetype at_ = 0;
-    bool mostSignificantFirst_ = false;
-};
-
-enum XSettingType : uint8_t { kInteger = 0, kString = 1, kColour = 2 };
 
 xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
 {
@@ -90,11 +34,12 @@ QByteArray ReadXSettings()
     if (!connection)
         return {};
     // Qt connects to the screen DISPLAY names; its number is the manager's selection's suffix.
+    char *host = nullptr;
+    int display = 0;
     int screen = 0;
-    if (const char *display = std::getenv("DISPLAY")) {
-        if (const char *dot = std::strrchr(display, '.'); dot && std::strchr(display, ':') < dot)
-            screen = std::atoi(dot + 1);
-    }
+    if (!xcb_parse_display(nullptr, &host, &display, &screen))
+        screen = 0;
+    std::free(host);
     const QByteArray selection = "_XSETTINGS_S" + QByteArray::number(screen);
     const xcb_atom_t selectionAtom = Atom(connection, selection.constData());
     const xcb_atom_t settingsAtom = Atom(connection, "_XSETTINGS_SETTINGS");
@@ -122,83 +67,19 @@ QByteArray ReadXSettings()
 
 } // namespace
 
-LeanToolkitStart::LeanToolkitStart()
-{
-    // Qt then asks the window system for its generic theme alone, not for the desktop's.
-    QGuiApplication::setDesktopSettingsAware(false);
-    // "none" is the name Qt gives to no input method at all.
-    if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
-        inputMethod_ = qgetenv("QT_IM_MODULE");
-    qputenv("QT_IM_MODULE", "none");
-}
-
-LeanToolkitStart::~LeanToolkitStart()
-{
-    Started();
-}
-
-void LeanToolkitStart::Started()
-{
-    if (std::exchange(started_, true))
-        return;
-    if (inputMethod_)
-        qputenv("QT_IM_MODULE", *inputMethod_);
-    else
-        qunsetenv("QT_IM_MODULE");
-}
-
 void UseDesktopInterfaceFont()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    const std::optional<QString> name = XSettingsString(ReadXSettings(), "Gtk/FontName");
+    const QByteArray settings = ReadXSettings();
+    const std::optional<std::string_view> name = XSettingsString(
+        std::string_view(settings.constData(), static_cast<std::size_t>(settings.size())),
+        "Gtk/FontName");
     if (!name)
         return;
-    if (const std::optional<QFont> font = FontFromGtkName(*name))
+    const QString text = QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size()));
+    if (const std::optional<QFont> font = FontFromGtkName(text))
         QApplication::setFont(*font);
-}
-
-std::optional<QString> XSettingsString(QByteArrayView settings, std::string_view name)
-{
-    XSettingsReader reader(settings);
-    uint8_t order = 0;
-    uint32_t count = 0;
-    if (!reader.Byte(order) || order > 1)
-        return std::nullopt;
-    reader.SetMostSignificantFirst(order == 1);
-    if (!reader.Skip(3) || !reader.Skip(4) || !reader.Number(4, count)) // padding, serial
-        return std::nullopt;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint8_t type = 0;
-        uint32_t nameLength = 0;
-        QByteArrayView settingName;
-        if (!reader.Byte(type) || !reader.Skip(1) || !reader.Number(2, nameLength) ||
-            !reader.Padded(nameLength, settingName) || !reader.Skip(4)) // last-change serial
-            return std::nullopt;
-        const bool wanted = settingName == QByteArrayView(name.data(), qsizetype(name.size()));
-        switch (type) {
-        case kInteger:
-            if (!reader.Skip(4))
-                return std::nullopt;
-            break;
-        case kString: {
-            uint32_t length = 0;
-            QByteArrayView value;
-            if (!reader.Number(4, length) || !reader.Padded(length, value))
-                return std::nullopt;
-            if (wanted)
-                return QString::fromUtf8(value);
-            break;
-        }
-        case kColour:
-            if (!reader.Skip(8))
-                return std::nullopt;
-            break;
-        default:
-            return std::nullopt; // an unknown type: its length is unknown too
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<QFont> FontFromGtkName(const QString &name)

@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <cstdio>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace deskcalc {
 
@@ -33,14 +35,29 @@ bool CanShowBoxes()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+void WriteFatalText(const char *text, std::size_t size)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    while (size > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return; // closed, full or gone: the status still tells
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
 void ShowFatalError(const QString &text)
 {
     if (CanShowBoxes()) {
         MakeFatalErrorBox(text)->exec();
     } else {
         const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-        std::fflush(stderr);
+        WriteFatalText(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <string>
 
 namespace deskcalc {
 
@@ -44,19 +45,25 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
     // Without a window system the window cannot be created: the fatal start-up path, on
     // standard error, rather than Qt's abort.
-    DisableSessionBusAutolaunch();
     WindowSystemStart windowSystem;
     if (!windowSystem.Unreachable().empty())
         return WindowCannotBeCreated(windowSystem.Unreachable());
-    // The program reads no command line: the toolkit is given the program's name alone, so
-    // that none of its own options (-reverse, -platform, -qwindowgeometry, ...) take effect.
+    // The program reads no command line: the toolkit is given the program's name and the window
+    // system chosen above alone, so that none of the user's toolkit options (-reverse,
+    // -platform, -qwindowgeometry, ...) take effect.
     static char fallbackName[] = "deskcalc";
-    char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    int toolkitArgumentCount = 1;
-    LeanToolkitStart leanStart;
+    static char platformOption[] = "-platform";
+    std::string platform = windowSystem.Platform();
+    char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName,
+                                platform.empty() ? nullptr : platformOption,
+                                platform.empty() ? nullptr : platform.data(), nullptr};
+    int toolkitArgumentCount = platform.empty() ? 1 : 3;
+    // Qt then asks the window system for its generic theme alone, not for the desktop's
+    // (desktop_look.h).
+    QGuiApplication::setDesktopSettingsAware(false);
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
-    leanStart.Started();
+    AvoidSessionBusLaunch();   // before the window: its accessibility asks for the bus
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));

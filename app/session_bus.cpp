@@ -3,26 +3,31 @@
 
 #include "session_bus.h"
 
+#include <QDBusConnection>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace deskcalc {
 
-void DisableSessionBusAutolaunch()
+bool HasSessionBus()
 {
-    const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address)
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus = {};
+    return runtime && ::lstat((std::string(runtime) + "/bus").c_str(), &bus) == 0 &&
+           S_ISSOCK(bus.st_mode) && bus.st_uid == ::getuid();
+}
+
+void AvoidSessionBusLaunch()
+{
+    if (HasSessionBus())
         return;
-    // The systemd user bus: found there by the library itself, no address needed.
-    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        struct stat bus = {};
-        if (::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
-            return;
-    }
-    // An address of a kind the library does not know: every connection to the session bus fails
-    // at once, and nothing is launched. Programs started from here inherit it and do the same.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // Qt looks its default session connection up by this name before it asks the D-Bus library
+    // for one; made first, from an empty address, it is never connected and launches nothing.
+    QDBusConnection::connectToBus(QString(), QStringLiteral("qt_default_session_bus"));
 }
 
 } // namespace deskcalc

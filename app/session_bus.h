@@ -3,14 +3,22 @@
 
 #pragma once
 
+// The desktop's session bus, and the toolkit's use of it where the desktop runs none.
+
 namespace deskcalc {
 
-// Where the desktop runs no session bus (DBUS_SESSION_BUS_ADDRESS unset and no bus socket in
-// XDG_RUNTIME_DIR), tells the D-Bus library that there is none. Otherwise the toolkit's first
-// use of the bus (accessibility, opening the maker's page) has the library start a bus of its
-// own through dbus-launch, a daemon pair that outlives the program and leaves its address under
-// ~/.dbus: the program would write files and leave processes behind. Without a bus the toolkit
-// only goes without accessibility. Call before the application object exists.
-void DisableSessionBusAutolaunch();
+// True where the D-Bus library finds the user's session bus without starting one, by the tests
+// it applies itself: DBUS_SESSION_BUS_ADDRESS is set (to anything, even nothing), or
+// $XDG_RUNTIME_DIR/bus is a socket (not a link to one) owned by this user.
+bool HasSessionBus();
+
+// Where there is no session bus, makes the toolkit's default connection to it one that is not
+// connected, before anything of the toolkit's asks for it. Otherwise its first use (the
+// accessibility bridge, as the window is made) has the D-Bus library start a bus of its own
+// through dbus-launch: a daemon pair that outlives the program and leaves its address under
+// ~/.dbus. Without a bus the toolkit only goes without accessibility. The environment stays as it
+// is: programs started from here (the web browser) decide for themselves. Call once the
+// application exists, before the window.
+void AvoidSessionBusLaunch();
 
 } // namespace deskcalc

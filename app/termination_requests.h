@@ -6,7 +6,6 @@
 // SIGTERM, the way a Linux session or system shutdown asks a program to end, as the window's
 // close request: the program then ends as after Esc, with status 0.
 
-#include <csignal>
 #include <memory>
 
 class QSocketNotifier;
@@ -15,8 +14,9 @@ namespace deskcalc {
 
 class Shell;
 
-// Turns SIGTERM into Shell::RequestClose while it lives, and restores the previous handling
-// when it goes. Without a window to close, the signal ends the program as it would have.
+// Turns the first SIGTERM into Shell::RequestClose; without a window to close, that one ends the
+// program as the signal would have. Every later SIGTERM changes nothing, however close behind it
+// comes, also once this object is gone: the program is ending already. Made once per process.
 class TerminationRequests
 {
 public:
@@ -28,8 +28,9 @@ public:
 
 private:
     std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previous_ = {};
-    bool installed_ = false;
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+    bool answered_ = false; // the request's byte was read: no handler writes any more
 };
 
 } // namespace deskcalc

@@ -10,9 +10,11 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -62,7 +64,7 @@ bool WaylandDisplayAnswers(const std::string &display)
 }
 
 // Qt's messages while the platform starts: the warnings wait for the outcome, a fatal message
-// is the outcome.
+// is the outcome. They may come from Qt's own threads (the X event reader) as well.
 struct HeldMessage {
     QtMsgType type;
     std::string file, function, category;
@@ -70,11 +72,29 @@ struct HeldMessage {
     QString text;
 };
 
-std::vector<HeldMessage> heldMessages;
+std::mutex heldMutex;
+bool holding = false;                  // guarded by heldMutex
+std::vector<HeldMessage> heldMessages; // guarded by heldMutex
 QtMessageHandler previousHandler = nullptr;
+
+void PassOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (previousHandler) {
+        previousHandler(type, context, text);
+    } else {
+        const QByteArray line = qFormatLogMessage(type, context, text).toUtf8();
+        std::fprintf(stderr, "%s\n", line.constData());
+    }
+}
 
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock lock(heldMutex);
+    if (!holding) { // Started came first: this one goes its usual way
+        lock.unlock();
+        PassOn(type, context, text);
+        return;
+    }
     if (type != QtFatalMsg) {
         heldMessages.push_back({type, context.file ? context.file : "",
                                 context.function ? context.function : "",
@@ -96,12 +116,10 @@ WindowSystemStart::WindowSystemStart()
     if (!Variable("QT_QPA_PLATFORM").empty()) {
         // The user's choice; Qt reports on it if it fails.
     } else if (const std::string x11 = Variable("DISPLAY"); !x11.empty() && XDisplayAnswers()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        platformSet_ = true;
+        platform_ = "xcb";
     } else if (const std::string wayland = Variable("WAYLAND_DISPLAY"); !wayland.empty()) {
         if (WaylandDisplayAnswers(wayland)) {
-            qputenv("QT_QPA_PLATFORM", "wayland");
-            platformSet_ = true;
+            platform_ = "wayland";
         } else {
             unreachable_ = "cannot connect to the Wayland display " + wayland;
             if (!x11.empty())
@@ -113,6 +131,7 @@ WindowSystemStart::WindowSystemStart()
         unreachable_ = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     }
     if (unreachable_.empty()) {
+        holding = true; // no thread of Qt's runs yet
         previousHandler = qInstallMessageHandler(HoldMessage);
         watching_ = true;
     }
@@ -125,32 +144,27 @@ WindowSystemStart::~WindowSystemStart()
 
 void WindowSystemStart::Started()
 {
-    if (platformSet_) {
-        qunsetenv("QT_QPA_PLATFORM");
-        platformSet_ = false;
-    }
-    if (!watching_)
+    if (!std::exchange(watching_, false))
         return;
-    watching_ = false;
-    qInstallMessageHandler(previousHandler);
-    for (const HeldMessage &message : std::exchange(heldMessages, {})) {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(heldMutex);
+        holding = false;
+        held.swap(heldMessages);
+    }
+    for (const HeldMessage &message : held) {
         const QMessageLogContext context(message.file.c_str(), message.line,
                                          message.function.c_str(), message.category.c_str());
-        if (previousHandler) {
-            previousHandler(message.type, context, message.text);
-        } else {
-            const QByteArray line = qFormatLogMessage(message.type, context, message.text).toUtf8();
-            std::fprintf(stderr, "%s\n", line.constData());
-        }
+        PassOn(message.type, context, message.text);
     }
+    qInstallMessageHandler(previousHandler);
 }
 
 int WindowCannotBeCreated(const std::string &cause)
 {
-    const QByteArray text = FatalErrorText(QStringLiteral("载入启动窗口失败"), 0).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-    std::fprintf(stderr, "deskcalc: %s\n", cause.c_str());
-    std::fflush(stderr);
+    const std::string text = FatalErrorText(QStringLiteral("载入启动窗口失败"), 0).toStdString() +
+                             "deskcalc: " + cause + "\n";
+    WriteFatalText(text.data(), text.size());
     return -1;
 }
 

@@ -19,10 +19,13 @@ namespace deskcalc {
 //   ask for. Qt itself would take Wayland first whenever its plugin is installed.
 // - Only without a reachable X display does the program run natively on Wayland.
 //
+// The choice reaches Qt as its -platform option (Platform), never through the environment, which
+// programs started later (the web browser) inherit as the program found it.
+//
 // While it waits for Started, a fatal message from Qt (a platform plugin that cannot be found or
 // cannot start) ends the program on the fatal start-up path for a window that cannot be created,
-// instead of the abort Qt would make; Qt's warnings meanwhile are held back and passed on by
-// Started, so that a failed start writes only the fatal text and its cause.
+// instead of the abort Qt would make; Qt's warnings meanwhile, from any of its threads, are held
+// back and passed on by Started, so that a failed start writes only the fatal text and its cause.
 class WindowSystemStart
 {
 public:
@@ -36,14 +39,17 @@ public:
     // when Qt is left to try the platform the user named).
     const std::string &Unreachable() const { return unreachable_; }
 
+    // The platform plugin Qt is to take ("xcb" or "wayland"); empty when Qt is left to the
+    // user's choice or there is none to take.
+    const std::string &Platform() const { return platform_; }
+
     // The application exists: Qt's messages go their usual way again, the held-back warnings
-    // first, and the choice is taken back from the environment, so that programs started later
-    // (the web browser) make their own.
+    // first.
     void Started();
 
 private:
     std::string unreachable_;
-    bool platformSet_ = false;
+    std::string platform_;
     bool watching_ = false;
 };
 

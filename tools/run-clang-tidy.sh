@@ -7,20 +7,20 @@
 # finding. ./test.sh runs it after the dev build.
 # Usage: tools/run-clang-tidy.sh [--all] [build folder, default build/dev]
 #
-# What it covers: every .cpp of app/, engine/, ui/ and tools/ (the program and the programs that
-# build and measure it), each analysed once even when several targets compile it, and through
-# them every header of those folders (HeaderFilterRegex in .clang-tidy). tests/ and bench/ are
-# left out unless --all is given: with Qt Test and GoogleTest a test source costs two to four
+# What it covers: every .cpp of app/, engine/, ui/, xsettings/ and tools/ (the program and the
+# programs that build and measure it), each analysed once even when several targets compile it, and
+# through them every header of those folders (HeaderFilterRegex in .clang-tidy). tests/ and bench/
+# are left out unless --all is given: with Qt Test and GoogleTest a test source costs two to four
 # times a program source, and together they more than triple the run (over twelve minutes on two
-# cores, where the default takes under four), too long for every ./test.sh; run --all by hand
-# after changing tests (bench/ only when the build folder has the benchmarks, as build/release
-# does). Qt's generated moc and resource sources in the build folder are never ours.
+# cores, where the default takes under four), too long for every ./test.sh; run --all by hand after
+# changing tests (bench/ only when the build folder has the benchmarks, as build/release does). Qt's
+# generated moc and resource sources in the build folder are never ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-folders='app|engine|tools|ui'
+folders='app|engine|tools|ui|xsettings'
 if [ "${1:-}" = --all ]; then
-    folders='app|bench|engine|tests|tools|ui'
+    folders='app|bench|engine|tests|tools|ui|xsettings'
     shift
 fi
 build=${1:-build/dev}

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,39 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A burst of termination requests: the first closes the window, the later ones change
+    // nothing, whenever they come; the end processing runs once and the status is 0, run after
+    // run.
+    void TerminationBurstEndsWithStatusZero_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("gapMicroseconds");
+        QTest::newRow("two, 1 ms apart") << 2 << 1000;
+        QTest::newRow("200, 0.1 ms apart") << 200 << 100;
+    }
+
+    void TerminationBurstEndsWithStatusZero()
+    {
+        QFETCH(int, count);
+        QFETCH(int, gapMicroseconds);
+        for (int run = 1; run <= 5; ++run) {
+            QProcess program;
+            program.setProcessEnvironment(OffscreenEnvironment());
+            program.start(QStringLiteral(DESKCALC_BINARY), {});
+            QVERIFY(program.waitForStarted(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(CatchesTermination(program.processId()), 20000);
+            for (int i = 0; i < count; ++i) {
+                ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+                if (gapMicroseconds > 0)
+                    ::usleep(static_cast<useconds_t>(gapMicroseconds));
+            }
+            QVERIFY(program.waitForFinished(20000));
+            const QByteArray where = "run " + QByteArray::number(run);
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit, where.constData());
+            QVERIFY2(program.exitCode() == 0, where.constData());
+        }
     }
 
     // The toolkit's own options are arguments like any other: ignored. A platform that does
@@ -123,6 +158,27 @@ private slots:
         QCOMPARE(program.exitCode(), 255);                    // -1
         QCOMPARE(program.readAllStandardError(),
                  QByteArray("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n") + cause);
+    }
+
+    // Standard error is a pipe nobody reads any more: the fatal text cannot be written, and the
+    // program still ends with -1 rather than by SIGPIPE.
+    void FatalTextIntoAClosedPipeEndsWithStatusMinusOne()
+    {
+        int ends[2] = {-1, -1};
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        ::close(ends[0]);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            variables.remove(QString::fromLatin1(name));
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.setChildProcessModifier([writeEnd = ends[1]] { ::dup2(writeEnd, STDERR_FILENO); });
+        program.start(QStringLiteral(DESKCALC_BINARY), {});
+        const bool finished = program.waitForFinished(20000);
+        ::close(ends[1]);
+        QVERIFY(finished);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 255);
     }
 
     void FatalStartUpEndsWithStatusMinusOne_data()

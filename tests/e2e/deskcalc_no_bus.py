@@ -6,7 +6,10 @@
 
 Where no session bus runs, the D-Bus library would start one of its own (dbus-launch and a
 dbus-daemon that outlive the program, their address written under ~/.dbus). The program must
-start, end with status 0 on a termination request, and leave neither processes nor files behind.
+start, end with status 0 on a termination request, and leave neither processes nor files behind;
+a bus socket in another user's runtime folder is no bus of the user's. A press on the circle
+caption opens the maker's page: the opener (a stand-in xdg-open first on PATH, which records its
+environment) must receive exactly the environment the program was started with.
 Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
 
 Usage: deskcalc_no_bus.py PROGRAM
@@ -20,7 +23,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run  # noqa: E402
+from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run, wait_for  # noqa: E402
 
 
 def processes_with(marker):
@@ -38,6 +41,89 @@ def processes_with(marker):
     return found
 
 
+# The stand-in for the desktop's opener: it writes the environment it was started with (its
+# shell's, as the kernel holds it) to RECORD, then ends.
+STAND_IN = """#!/bin/sh
+cat /proc/$$/environ > "{record}.part" && mv "{record}.part" "{record}"
+"""
+
+# The circle caption, in the window's own pixels.
+CIRCLE_CAPTION = (30, 144)
+
+
+def environment_of(path):
+    with open(path, "rb") as recorded:
+        return dict(entry.decode().partition("=")[::2]
+                    for entry in recorded.read().split(b"\0") if entry)
+
+
+def another_users_bus(workdir):
+    """A runtime folder of another user's (nobody's) with a bus socket in it, as a session of
+    that user's leaves it; None where this test cannot hand files to another user."""
+    if os.geteuid() != 0:
+        return None
+    import socket
+    runtime = os.path.join(workdir, "runtime-nobody")
+    os.mkdir(runtime, 0o700)
+    bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    bus.bind(os.path.join(runtime, "bus"))
+    bus.close()
+    for path in (os.path.join(runtime, "bus"), runtime):
+        os.chown(path, 65534, 65534)
+    return runtime
+
+
+def session(program, display, workdir, name, runtime, report):
+    """One run of the program without a session bus of the user's: the opener's environment,
+    the end on a termination request, and what is left behind."""
+    home = os.path.join(workdir, "home-" + name)
+    tools = os.path.join(workdir, "tools-" + name)
+    record = os.path.join(workdir, "opened-" + name)
+    os.mkdir(home)
+    os.mkdir(tools)
+    opener = os.path.join(tools, "xdg-open")
+    with open(opener, "w") as script:
+        script.write(STAND_IN.format(record=record))
+    os.chmod(opener, 0o755)
+
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
+    env.update(DISPLAY=display, HOME=home, PATH=tools + os.pathsep + env.get("PATH", ""))
+    if runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                     str(process.pid)], timeout=30, env=env, check=False).stdout.split()
+        report.require(bool(found), f"{name}: the window was mapped")
+        run(["xdotool", "mousemove", "--window", found[0], *map(str, CIRCLE_CAPTION), "click",
+             "1"], env=env)
+        opened = wait_for(lambda: os.path.exists(record), 20)
+        report.check(opened, f"{name}: a press on the circle caption started the opener")
+        if opened:
+            received = environment_of(record)
+            changed = sorted(key for key in set(env) | set(received)
+                             if env.get(key) != received.get(key))
+            report.check(not changed, f"{name}: the opener received the program's environment",
+                         "; ".join(f"{key}: {env.get(key)!r} -> {received.get(key)!r}"
+                                   for key in changed))
+        process.send_signal(signal.SIGTERM)
+        status = process.wait(20)
+        report.check(status == 0, f"{name}: a termination request ends the program with status 0",
+                     f"status {status}")
+    finally:
+        _stop(process)
+    left = processes_with("HOME=" + home)
+    report.check(not left, f"{name}: no process of the program's is left behind",
+                 "; ".join(f"{pid} {command}" for pid, command in left))
+    for pid, _ in left:
+        os.kill(pid, signal.SIGTERM)
+    written = [os.path.relpath(os.path.join(folder, entry), home)
+               for folder, folders, files in os.walk(home) for entry in folders + files]
+    report.check(not written, f"{name}: nothing was written in the home folder", " ".join(written))
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1])
@@ -50,45 +136,28 @@ def main():
 
     report = Report()
     workdir = tempfile.mkdtemp(prefix="deskcalc-no-bus.")
-    home = os.path.join(workdir, "home")
-    os.mkdir(home)
+    os.chmod(workdir, 0o755)  # the other user's runtime folder lies inside
     xvfb = None
-    process = None
     try:
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-noreset"],
                                 pass_fds=[write_end], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
-
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-        env.update(DISPLAY=display, HOME=home)
-        process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                     str(process.pid)], timeout=30, env=env, check=False).stdout.split()
-        report.require(bool(found), "the window was mapped")
-        process.send_signal(signal.SIGTERM)
-        status = process.wait(20)
-        report.check(status == 0, "a termination request ends the program with status 0",
-                     f"status {status}")
-        left = processes_with("HOME=" + home)
-        report.check(not left, "no process of the program's is left behind",
-                     "; ".join(f"{pid} {command}" for pid, command in left))
-        for pid, _ in left:
-            os.kill(pid, signal.SIGTERM)
-        written = [os.path.relpath(os.path.join(folder, name), home)
-                   for folder, folders, files in os.walk(home) for name in folders + files]
-        report.check(not written, "nothing was written in the home folder", " ".join(written))
+        session(program, display, workdir, "no-bus", None, report)
+        runtime = another_users_bus(workdir)
+        if runtime:
+            session(program, display, workdir, "another-users-bus", runtime, report)
+        else:
+            print("not run: a bus of another user's (needs root to hand a socket to nobody)")
     except (Failed, subprocess.TimeoutExpired) as failure:
         print(f"stopped: {failure}", flush=True)
         report.failures += 1
     finally:
-        for started in (process, xvfb):
-            if started:
-                _stop(started)
+        if xvfb:
+            _stop(xvfb)
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
     return 1 if report.failures else 0
