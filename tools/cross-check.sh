@@ -4,7 +4,9 @@
 
 # Builds the engine, its tests and deskcalc-engine for other processors with Debian's cross
 # compilers, runs the tests under qemu-user, and checks that the engine tool answers a fixed batch
-# of conversion and arithmetic lines byte for byte as the build for this machine does.
+# of conversion and arithmetic lines byte for byte as the build for this machine does. The
+# XSETTINGS reader goes the same way: its tests, and its fuzz checks over the seed corpus
+# (xsettings_replay), where 32-bit sizes would show an overflow that 64-bit ones hide.
 #   tools/cross-check.sh [arm64|armhf|i386]...     (all three when none is named)
 # Build folders build/cross-ARCH are kept between runs. Under emulation the differential test of
 # the arithmetic checks DESKCALC_DIFFERENTIAL_PAIRS (default 65536) of its general random pairs;
@@ -126,11 +128,12 @@ for arch in "${arches[@]}"; do
 
     # Each test program once (not a process per test, which is slow under emulation).
     passed=0 skipped=0 failed=0
-    for program in "$dir"/tests/engine/*_test "$dir"/tests/engine/conversions_fuzz; do
+    for program in "$dir"/tests/engine/*_test "$dir"/tests/engine/conversions_fuzz \
+        "$dir"/tests/xsettings/xsettings_test "$dir"/tests/xsettings/xsettings_replay; do
         if "${emulator[$arch]}" "$program" >"$work/out" 2>&1; then
             ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/out")
             left=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, .*/\1/p' "$work/out")
-            passed=$((passed + ${ran:-1})) # the fuzz driver is one test
+            passed=$((passed + ${ran:-1})) # a fuzz driver or corpus replay is one test
             skipped=$((skipped + ${left:-0}))
         else
             failed=$((failed + 1))

@@ -36,6 +36,8 @@ packages=(
     libxcb1-dev libxcb-damage0-dev
     # the house style and the licence marks that ./test.sh checks
     clang-format clang-tidy reuse
+    # the XSETTINGS reader's fuzz target: clang and its libFuzzer (with the sanitizers' runtimes)
+    clang libclang-rt-14-dev
 )
 
 missing=()
