@@ -25,6 +25,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick xdg-utils
     # a real Wayland compositor, with and without XWayland
     weston xwayland
+    # the logout test's own session manager
+    libsm-dev libice-dev
     # screen-reader end-to-end test; dbus-launch (dbus-x11) so that the test without a session
     # bus can see that the program starts none
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0

@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
+"""The installed deskcalc at a logout, on an X display with a session manager of its own.
+
+session_manager_probe starts the program as the session's client; once its window is mapped it
+asks the program to save itself for a shutdown, as the desktop does at a logout. The program's
+window agrees to close, so the answer must let the logout proceed; the manager then tells the
+program to die, and the program must end with status 0.
+Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
+
+Usage: deskcalc_logout.py PROGRAM PROBE
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run  # noqa: E402
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    program, probe = map(os.path.abspath, sys.argv[1:])
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+
+    report = Report()
+    workdir = tempfile.mkdtemp(prefix="deskcalc-logout.")
+    xvfb = manager = None
+    try:
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-noreset"],
+                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND", "SESSION_MANAGER"))}
+        env.update(DISPLAY=display, HOME=workdir, ICEAUTHORITY=os.path.join(workdir, "ice"))
+        manager = subprocess.Popen([probe, program], env=env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True, cwd=workdir)
+        started = manager.stdout.readline().split()
+        report.require(started[:1] == ["started"], "the session manager started the program",
+                       " ".join(started))
+        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                     started[1]], timeout=30, env=env, check=False).stdout.split()
+        report.require(bool(found), "the window was mapped")
+        manager.stdin.write("logout\n")
+        manager.stdin.flush()
+        answers = manager.stdout.read().split("\n")
+        status = manager.wait(60)
+        report.check("saved yes" in answers, "the program lets the logout proceed",
+                     " / ".join(answers))
+        report.check("ended 0" in answers and status == 0,
+                     "told to die, the program ends with status 0", " / ".join(answers))
+    except (Failed, subprocess.TimeoutExpired, IndexError) as failure:
+        print(f"stopped: {failure!r}", flush=True)
+        report.failures += 1
+    finally:
+        for started_process in (manager, xvfb):
+            if started_process:
+                _stop(started_process)
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
