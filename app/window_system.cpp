@@ -104,6 +104,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     // Qt would abort now. Its last warning names the cause (the plugin it could not find or the
     // display it could not reach); the fatal text itself only suggests reinstalling.
     const QString cause = heldMessages.empty() ? text : heldMessages.back().text;
+    lock.unlock();
     const QByteArray line = cause.simplified().toUtf8();
     WindowCannotBeCreated("the window system could not be started: " + line.toStdString());
     std::_Exit(255); // inside Qt's start: nothing of the program's to release yet
