@@ -12,10 +12,10 @@
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +106,7 @@ bool Serve(IceListenObj *listeners, int listenerCount, std::vector<IceConn> &con
 {
     for (int tick = 0; tick < seconds * 20 && !done(); ++tick) {
         std::vector<pollfd> watched;
+        watched.reserve(static_cast<std::size_t>(listenerCount) + connections.size() + 1);
         for (int i = 0; i < listenerCount; ++i)
             watched.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
         for (IceConn connection : connections)
