@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
+"""The installed deskcalc takes the desktop's interface font for its EXIT caption.
+
+On a private Xvfb the program runs twice: without a settings manager, and with a stand-in
+(xsettings_manager) that publishes Gtk/FontName as GNOME's settings daemon does. The EXIT
+caption must be drawn differently in the published font, and nothing else in the window.
+Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
+
+Usage: deskcalc_interface_font.py PROGRAM MANAGER
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run  # noqa: E402
+
+EXIT_RECT = (112, 115, 160, 56)  # the EXIT caption, in the window's own pixels
+FONT = "DejaVu Serif 20"  # far from Qt's default sans at its size
+
+
+def screenshot(program, env, path):
+    """The program's window once it has drawn, saved to path."""
+    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                     str(process.pid)], timeout=30, env=env, check=False).stdout.split()
+        if not found:
+            raise Failed("the window was not mapped within 20 s")
+        run(["sleep", "1"])  # the first drawing done
+        run(["import", "-window", found[0], path], env=env)
+    finally:
+        _stop(process)
+
+
+def differing_pixels(first, second, outside_exit=False):
+    """How many pixels differ: in the EXIT caption, or everywhere else."""
+    left, top, width, height = EXIT_RECT
+    if outside_exit:
+        box = ["-fill", "black", "-draw",
+               f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
+    else:
+        box = ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+    images = []
+    for path in (first, second):
+        images.append(path + (".outside.png" if outside_exit else ".exit.png"))
+        run(["convert", path, *box, images[-1]])
+    result = run(["compare", "-metric", "AE", *images, "null:"], check=False)
+    return int(float(result.stderr.split()[0]))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    program, manager_program = map(os.path.abspath, sys.argv[1:])
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "compare")
+               if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+
+    report = Report()
+    workdir = tempfile.mkdtemp(prefix="deskcalc-font.")
+    xvfb = manager = None
+    try:
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                 "-noreset"],
+                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND", "XDG_CURRENT", "SESSION_MANAGER"))}
+        env.update(DISPLAY=display, HOME=workdir)
+        plain = os.path.join(workdir, "plain.png")
+        screenshot(program, env, plain)
+        manager = subprocess.Popen([manager_program, FONT], env=env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        report.require(manager.stdout.readline().strip() == "ready",
+                       "the settings manager published " + FONT)
+        published = os.path.join(workdir, "published.png")
+        screenshot(program, env, published)
+        changed = differing_pixels(plain, published)
+        report.check(changed > 50, "the EXIT caption is drawn in the published font",
+                     f"{changed} pixels differ")
+        elsewhere = differing_pixels(plain, published, outside_exit=True)
+        report.check(elsewhere == 0, "nothing else in the window changes",
+                     f"{elsewhere} pixels differ")
+    except (Failed, subprocess.TimeoutExpired, ValueError, IndexError) as failure:
+        print(f"stopped: {failure!r}", flush=True)
+        report.failures += 1
+    finally:
+        for started in (manager, xvfb):
+            if started:
+                _stop(started)
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
