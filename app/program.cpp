@@ -54,6 +54,7 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     char *toolkitArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int toolkitArgumentCount = 1;
     LeanToolkitStart leanStart;
+    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
     leanStart.Started();
