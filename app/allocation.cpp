@@ -3,22 +3,22 @@
 
 // The program's own allocation functions: a request for memory that cannot be met ends the
 // program through OutOfMemory with the number of bytes asked for, rather than returning a null
-// that the caller in Qt, GLib or fontconfig would answer with an abort, a crash or a window that
-// never paints.
+// that the caller would answer with a crash or an abort.
 //
 // - C++'s replaceable operator new, the one standard hook that is told the size: for the
-//   program's own requests and Qt's, with any C library below.
-// - glibc's malloc family, replaced the way glibc supports (symbol interposition): each function
-//   hands the request to the next definition, glibc's own, unchanged, and reports only a failure
-//   for want of memory (ENOMEM). Every other outcome (a null block for realloc to 0 bytes, EINVAL
-//   for an alignment that is not one) is glibc's. This is the only way to see the requests of the
-//   C libraries below Qt, which answer a null block with a crash (fontconfig, xcb).
-// - glibc's pthread_create, for a thread's stack, the one large request that does not go through
-//   malloc: glibc answers it with EAGAIN, as it does a limit on threads, and Qt's painting then
-//   waits for ever on the thread that never came. A stack of the same size that cannot be mapped
-//   either tells the two apart; a limit on threads stays the toolkit's to answer.
-//   Where something else supplies malloc (a preloaded allocator or checker, a sanitizer's
-//   runtime) or the program runs under valgrind, the functions only pass the requests on.
+//   program's own requests and Qt's, whatever C library lies below.
+// - glibc's malloc, calloc, realloc, reallocarray and posix_memalign, replaced the way glibc
+//   supports (symbol interposition): for the requests of the C libraries below Qt, which answer a
+//   null block with a crash (a measured fault-injection run: fontconfig, xcb, Qt's painting).
+//   Each hands the request on, unchanged, to the definition that would have had it, and reports
+//   only a failure for want of memory (ENOMEM); every other outcome, and every function the
+//   program's libraries do not call (memalign, valloc, pvalloc, ...), stays glibc's. Where
+//   something else supplies malloc (a preloaded allocator or checker, a sanitizer's runtime) or
+//   the program runs under valgrind, they only hand requests on.
+// - glibc's pthread_create, for a thread's stack, the one large request that does not go
+//   through malloc: glibc answers it with EAGAIN, as it does a limit on threads, and Qt's
+//   painting then waits for ever on the thread that never came. A stack of the same size that
+//   cannot be mapped either tells the two apart; a limit on threads stays the toolkit's to answer.
 // Sanitizer builds have none of this: the sanitizers bring allocation functions of their own.
 
 #include "out_of_memory.h"
@@ -91,58 +91,74 @@ void operator delete(void *block, std::align_val_t) noexcept
 
 namespace {
 
-// The next definitions of the malloc family after the program's own, and whether a failure of
-// theirs is reported.
+// The next definitions after the program's own, and whether a failure of theirs is reported.
 struct NextAllocator {
     decltype(&::malloc) malloc;
     decltype(&::calloc) calloc;
     decltype(&::realloc) realloc;
     decltype(&::reallocarray) reallocarray;
-    decltype(&::memalign) memalign;
-    decltype(&::aligned_alloc) alignedAlloc;
     decltype(&::posix_memalign) posixMemalign;
-    decltype(&::valloc) valloc;
-    decltype(&::pvalloc) pvalloc;
     decltype(&::pthread_create) pthreadCreate;
     bool reports;
 };
 
-template <typename Function> void Find(Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+// The version of glibc's first ABI on this processor, which its malloc family carries.
+#if defined(__x86_64__) && defined(__LP64__)
+constexpr const char *kFirstVersion = "GLIBC_2.2.5";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__aarch64__)
+constexpr const char *kFirstVersion = "GLIBC_2.17";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__arm__)
+constexpr const char *kFirstVersion = "GLIBC_2.4";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__i386__)
+constexpr const char *kFirstVersion = "GLIBC_2.0";
+constexpr const char *kPosixMemalignVersion = "GLIBC_2.2";
+#else
+constexpr const char *kFirstVersion = nullptr;
+constexpr const char *kPosixMemalignVersion = nullptr;
+#endif
 
-// Whether glibc's own malloc comes next, and no valgrind (which redirects glibc's functions to
-// its own while the program runs, and names its core in LD_PRELOAD).
-bool GlibcAllocates(void *malloc)
+bool InLibc(void *function)
 {
     Dl_info library = {};
-    if (::dladdr(malloc, &library) == 0 || !library.dli_fname)
+    if (::dladdr(function, &library) == 0 || !library.dli_fname)
         return false;
     const char *name = std::strrchr(library.dli_fname, '/');
-    const char *preloaded = std::getenv("LD_PRELOAD");
-    return std::strncmp(name ? name + 1 : library.dli_fname, "libc.so", 7) == 0 &&
-           !(preloaded && std::strstr(preloaded, "vgpreload"));
+    return std::strncmp(name ? name + 1 : library.dli_fname, "libc.so", 7) == 0;
 }
 
-// Found on the first request, which the C++ library's start makes before any thread exists.
-// dlsym takes no memory when it finds the name.
+// The definition the libraries' references would reach without the program's: the next one by
+// name (glibc's, or a preloaded allocator's), or a preloaded checker's that defines glibc's
+// versioned name only (libc_malloc_debug), which a lookup by name passes by.
+template <typename Function> void Find(Function &function, const char *name, const char *version)
+{
+    void *found = ::dlsym(RTLD_NEXT, name);
+    if (void *versioned = version ? ::dlvsym(RTLD_NEXT, name, version) : nullptr;
+        versioned && InLibc(found))
+        found = versioned;
+    function = reinterpret_cast<Function>(found);
+}
+
+// Found on the first request, which the C++ library's start makes before any thread exists
+// (dlsym takes no memory when it finds the name). Failures are reported where glibc's own malloc
+// comes next, and not under valgrind, which redirects glibc's functions to its own as the program
+// runs and names its core in LD_PRELOAD.
 const NextAllocator &Next()
 {
     static NextAllocator next;
     static std::atomic<bool> found{false};
     if (!found.load(std::memory_order_acquire)) {
-        Find(next.malloc, "malloc");
-        Find(next.calloc, "calloc");
-        Find(next.realloc, "realloc");
-        Find(next.reallocarray, "reallocarray");
-        Find(next.memalign, "memalign");
-        Find(next.alignedAlloc, "aligned_alloc");
-        Find(next.posixMemalign, "posix_memalign");
-        Find(next.valloc, "valloc");
-        Find(next.pvalloc, "pvalloc");
-        Find(next.pthreadCreate, "pthread_create");
-        next.reports = GlibcAllocates(reinterpret_cast<void *>(next.malloc));
+        Find(next.malloc, "malloc", kFirstVersion);
+        Find(next.calloc, "calloc", kFirstVersion);
+        Find(next.realloc, "realloc", kFirstVersion);
+        Find(next.reallocarray, "reallocarray", nullptr);
+        Find(next.posixMemalign, "posix_memalign", kPosixMemalignVersion);
+        Find(next.pthreadCreate, "pthread_create", nullptr);
+        const char *preloaded = std::getenv("LD_PRELOAD");
+        next.reports = InLibc(reinterpret_cast<void *>(next.malloc)) &&
+                       !(preloaded && std::strstr(preloaded, "vgpreload"));
         found.store(true, std::memory_order_release);
     }
     return next;
@@ -225,32 +241,9 @@ void *reallocarray(void *block, std::size_t count, std::size_t size)
     });
 }
 
-void *memalign(std::size_t alignment, std::size_t size)
-{
-    return Checked(1, size,
-                   [&](const NextAllocator &next) { return next.memalign(alignment, size); });
-}
-
-void *aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    return Checked(1, size,
-                   [&](const NextAllocator &next) { return next.alignedAlloc(alignment, size); });
-}
-
-void *valloc(std::size_t size)
-{
-    return Checked(1, size, [&](const NextAllocator &next) { return next.valloc(size); });
-}
-
-void *pvalloc(std::size_t size)
-{
-    return Checked(1, size, [&](const NextAllocator &next) { return next.pvalloc(size); });
-}
-
 int posix_memalign(void **block, std::size_t alignment, std::size_t size)
 {
-    // Its failure is its result, not errno.
-    int result = 0;
+    int result = 0; // its failure is its result, not errno
     Checked(1, size, [&](const NextAllocator &next) -> void * {
         result = next.posixMemalign(block, alignment, size);
         errno = result;

@@ -11,7 +11,9 @@ of a whole session; then each run fails one request, numbered from 1 to that cou
 first few, then ever wider steps, then a seeded sample of the last quarter, where the window,
 its keys and the box live). Each run ends with status 0 (the failure came after the session's end)
 or 255 with the fatal text "分配 N 字节内存失败!" on standard error; where the fatal box shows,
-the test presses its OK. Never a signal, never a hang: `timeout` ends a run that does not end,
+the test presses its OK. Last, one of the runs that showed the box again, with the process that
+shows it stopped: the program gives up on the box after its wait and ends with 255. Never a
+signal, never a hang: `timeout` ends a run that does not end,
 and that counts as a failure. Exit status 0 when every check passes, 1 when one fails, 77 when a
 tool is missing.
 
@@ -22,6 +24,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -31,6 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run, wait_for  # noqa: E402
 
 GUARD_SECONDS = 30  # timeout's limit for one run; a program still there then hangs
+BOX_WAIT_SECONDS = 5  # how long the program waits for its box to paint
 OUT_OF_MEMORY = re.compile(re.escape("运行时出错!\r\n\r\n错误信息：") + r"分配 (\d+) 字节内存失败!\r\n")
 COUNT = re.compile(r"deskcalc: (\d+) allocation requests")
 # Through the keys by Tab, pressing some with Space, the default key with Enter; then Esc ends it.
@@ -49,9 +53,18 @@ def windows(env):
             for window in found}
 
 
-def one_run(program, env, workdir, failing):
+def children(pid):
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as listed:
+            return [int(child) for child in listed.read().split()]
+    except OSError:
+        return []
+
+
+def one_run(program, env, workdir, failing, stop_box=False):
     """Runs a session with the request numbered `failing` failed; returns (status, stderr text,
-    whether the box showed)."""
+    whether the box showed, seconds taken). With stop_box, the process that would show the box
+    is stopped once the window is up, so that the box never paints."""
     error_path = os.path.join(workdir, f"stderr-{failing}")
     with open(error_path, "w") as error:
         guard = subprocess.Popen(["timeout", "--foreground", "-s", "KILL", str(GUARD_SECONDS),
@@ -70,7 +83,13 @@ def one_run(program, env, workdir, failing):
         return ("window", next(iter(shown))) if shown else None
 
     now = wait_for(state, GUARD_SECONDS + 5, 0.05)
+    stopped = []
     if isinstance(now, tuple) and now[0] == "window":
+        if stop_box:
+            for program_pid in children(guard.pid):  # timeout's child
+                stopped += children(program_pid)
+            for pid in stopped:
+                os.kill(pid, signal.SIGSTOP)
         run(["xdotool", "windowfocus", "--sync", now[1]], env=env, check=False)
         for key in SESSION:
             if guard.poll() is not None or any(n == "错误" for n in windows(env).values()):
@@ -84,9 +103,14 @@ def one_run(program, env, workdir, failing):
         elif now != "ended":
             break  # the guard ends it
     status = guard.wait(GUARD_SECONDS + 5)
-    print(f"  request {failing}: {time.monotonic() - started:.1f} s", flush=True)
+    seconds = time.monotonic() - started
+    for pid in stopped:  # gone already where the program ended it
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
     text = open(error_path, encoding="utf-8", errors="replace", newline="").read()
-    return status, text, box_shown
+    return status, text, box_shown, seconds
 
 
 def requests_to_fail(total, seed):
@@ -129,7 +153,7 @@ def main():
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
         env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
 
-        status, text, _ = one_run(program, env, workdir, 0)
+        status, text, _, _ = one_run(program, env, workdir, 0)
         counted = COUNT.search(text)
         report.require(status == 0 and counted is not None,
                        "a session without a failed request ends with 0 and counts its requests",
@@ -138,11 +162,12 @@ def main():
         chosen = requests_to_fail(total, seed)
         print(f"{total} requests in a session; failing {len(chosen)} of them in turn "
               f"(seed {seed})", flush=True)
-        boxes = 0
+        boxes = []
         for failing in chosen:
-            status, text, box_shown = one_run(program, env, workdir, failing)
+            status, text, box_shown, _ = one_run(program, env, workdir, failing)
             shown = OUT_OF_MEMORY.search(text)
-            boxes += box_shown
+            if box_shown:
+                boxes.append(failing)
             what = f"request {failing} of {total} failed: "
             if status == 0:
                 report.check(shown is None, what + "ended with 0, after the session", repr(text))
@@ -151,7 +176,22 @@ def main():
                              what + "the fatal text" + (" and box" if box_shown else "") +
                              ", then 255",
                              f"status {status}, {shown.group(0).strip() if shown else text!r}")
-        report.check(boxes > 0, "the fatal box showed in some of the runs", f"{boxes} boxes")
+        report.check(boxes, "the fatal box showed in some of the runs", f"{len(boxes)} boxes")
+
+        # A box that never paints: the program gives up on it after its wait, with 255. A run
+        # whose request fails before the box could be asked for ends at once; the next is tried.
+        waited = None
+        for failing in boxes[:4]:
+            status, text, _, seconds = one_run(program, env, workdir, failing, stop_box=True)
+            report.check(status == 255 and OUT_OF_MEMORY.search(text) is not None,
+                         f"request {failing} failed, its box stopped: the fatal text, then 255",
+                         f"status {status} after {seconds:.1f} s")
+            if seconds >= BOX_WAIT_SECONDS:
+                waited = seconds
+                break
+        report.check(waited is not None and waited < GUARD_SECONDS,
+                     "a box that does not paint is given up after its wait",
+                     f"{waited:.1f} s" if waited else "no run reached the box")
     except Failed as failure:
         print(f"stopped: {failure}", flush=True)
         report.failures += 1
