@@ -10,7 +10,7 @@ memory had run out there, and with 0 fails none and counts them. A first run cou
 of a whole session; then each run fails one request, numbered from 1 to that count (all of the
 first few, then ever wider steps, then a seeded sample of the last quarter, where the window,
 its keys and the box live). Each run ends with status 0 (the failure came after the session's end)
-or 255 with the fatal text "分配 N 字节内存失败!" on standard error; where the fatal box shows,
+or 255 with the fatal text "分配 N 字节内存失败!" last on standard error; where the fatal box shows,
 the test presses its OK. Last, one of the runs that showed the box again, with the process that
 shows it stopped: the program gives up on the box after its wait and ends with 255. Never a
 signal, never a hang: `timeout` ends a run that does not end,
@@ -172,10 +172,12 @@ def main():
             if status == 0:
                 report.check(shown is None, what + "ended with 0, after the session", repr(text))
             else:
-                report.check(status == 255 and shown is not None,
+                # The text is the last thing the program writes: nothing of the toolkit's runs
+                # on in the failed process (a paint, a timer) once its request has failed.
+                report.check(status == 255 and shown is not None and shown.end() == len(text),
                              what + "the fatal text" + (" and box" if box_shown else "") +
                              ", then 255",
-                             f"status {status}, {shown.group(0).strip() if shown else text!r}")
+                             f"status {status}, {text[shown.start():] if shown else text!r}")
         report.check(boxes, "the fatal box showed in some of the runs", f"{len(boxes)} boxes")
 
         # A box that never paints: the program gives up on it after its wait, with 255. A run
