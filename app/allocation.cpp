@@ -10,7 +10,8 @@
 // - glibc's malloc, calloc, realloc, reallocarray and posix_memalign, replaced the way glibc
 //   supports (symbol interposition): for the requests of the C libraries below Qt. Answered
 //   with a null block instead, 24 of 40 sessions (a start and keys, one request failed in each
-//   through a preloaded library) crashed, aborted in GLib or hung. Each hands the request on,
+//   through a preloaded library) ended in a crash (10), an abort (8: GLib, or Qt's std::bad_alloc
+//   that nothing catches), a hang (5) or another library's exit (1). Each hands the request on,
 //   unchanged, to the definition that would have had it, and reports only a failure for want of
 //   memory (ENOMEM); every other outcome, and every function the program's libraries do not call
 //   (memalign, valloc, pvalloc, ...), stays glibc's. Where something else supplies malloc (a

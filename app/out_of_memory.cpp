@@ -13,7 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace deskcalc {
@@ -130,10 +132,16 @@ void PrepareOutOfMemoryBox(int argc, char **argv)
         ServeBox(argc, argv);
     }
     ::close(pair[1]);
-    if (boxProcess < 0)
+    if (boxProcess < 0) {
         ::close(pair[0]);
-    else
-        boxSocket = pair[0];
+        return;
+    }
+    boxSocket = pair[0];
+    // The program ends: so does the box process, before the program's own end is seen.
+    std::atexit([] {
+        ::kill(boxProcess, SIGKILL);
+        ::waitpid(boxProcess, nullptr, 0);
+    });
 }
 
 OutOfMemoryBoxes::OutOfMemoryBoxes()

@@ -75,10 +75,8 @@ const std::map<std::string, std::function<std::string()>> kRequests = {
          errno = 0;
          return Block(std::realloc(std::malloc(8), 0)); // frees, and is no failure
      }},
-    {"realloc beyond memory",
-     [] { return Block(std::realloc(std::malloc(8), kBeyondMemory)); }},
-    {"reallocarray overflowing",
-     [] { return Block(reallocarray(nullptr, kFourGiB, kFourGiB)); }},
+    {"realloc beyond memory", [] { return Block(std::realloc(std::malloc(8), kBeyondMemory)); }},
+    {"reallocarray overflowing", [] { return Block(reallocarray(nullptr, kFourGiB, kFourGiB)); }},
     {"memalign with no alignment", [] { return Block(memalign(kNotAnAlignment, 64)); }},
     {"aligned_alloc with no alignment",
      [] { return Block(std::aligned_alloc(kNotAnAlignment, 64)); }},
