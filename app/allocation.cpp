@@ -19,8 +19,10 @@
 //   only hand requests on.
 // - glibc's pthread_create, for a thread's stack, the one large request that does not go
 //   through malloc: glibc answers it with EAGAIN, as it does a limit on threads, and Qt's
-//   painting then waits for ever on the thread that never came. A stack of the same size that
-//   cannot be mapped either tells the two apart; a limit on threads stays the toolkit's to answer.
+//   painting then waits for ever on the thread that never came (measured: under an address
+//   space limit of 104 or 112 MiB the program no longer ends, not even on request). A stack of the
+//   same size that cannot be mapped either tells the two apart; a limit on threads stays the
+//   toolkit's to answer.
 // Sanitizer builds have none of this: the sanitizers bring allocation functions of their own.
 
 #include "out_of_memory.h"
