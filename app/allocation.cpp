@@ -1,71 +1,221 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// The program's own allocation functions, for every library in the process: C++'s operator new
-// family, the C library's malloc family and thread creation (a thread's stack is the one large
-// request that does not go through malloc). Each hands the request to the C library's own
-// function and, when that cannot meet it, ends the program through OutOfMemory with the size
-// asked for, rather than returning a null that the caller in Qt, GLib or fontconfig would
-// answer with an abort, a crash or a window that never paints. Built into the program only;
-// the sanitizers bring allocation functions of their own.
+// The program's own allocation functions: a request for memory that cannot be met ends the
+// program through OutOfMemory with the number of bytes asked for, rather than returning a null
+// that the caller would answer with a crash or an abort.
+//
+// - C++'s replaceable operator new, the one standard hook that is told the size: for the
+//   program's own requests and Qt's, whatever C library lies below.
+// - glibc's malloc, calloc, realloc, reallocarray and posix_memalign, replaced the way glibc
+//   supports (symbol interposition): for the requests of the C libraries below Qt. Answered
+//   with a null block instead, 24 of 40 sessions (a start and keys, one request failed in each
+//   through a preloaded library) ended in a crash (10), an abort (8: GLib, or Qt's std::bad_alloc
+//   that nothing catches), a hang (5) or another library's exit (1). Each hands the request on,
+//   unchanged, to the definition that would have had it, and reports only a failure for want of
+//   memory (ENOMEM); every other outcome, and every function the program's libraries do not call
+//   (memalign, valloc, pvalloc, ...), stays glibc's. Where something else supplies malloc (a
+//   preloaded allocator or checker, a sanitizer's runtime) or the program runs under valgrind, they
+//   only hand requests on.
+// - glibc's pthread_create, for a thread's stack, the one large request that does not go
+//   through malloc: glibc answers it with EAGAIN, as it does a limit on threads, and Qt's
+//   painting then waits for ever on the thread that never came (measured: under an address
+//   space limit of 104 or 112 MiB the program no longer ends, not even on request). A stack of the
+//   same size that cannot be mapped either tells the two apart; a limit on threads stays the
+//   toolkit's to answer.
+// Sanitizer builds have none of this: the sanitizers bring allocation functions of their own.
 
 #include "out_of_memory.h"
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-
+#include <atomic>
 #include <cerrno>
-#include <cstdint>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#if defined(__GLIBC__)
 #include <dlfcn.h>
 #include <malloc.h>
-#include <new>
 #include <pthread.h>
-#include <unistd.h>
+#include <sys/mman.h>
+#endif
 
-// The C library's own allocation functions: glibc exports them under these names but declares them
-// in no header, so the names are its, not ours.
-// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *block, std::size_t size);
-void *__libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void *block);
-}
+#if defined(__has_feature)
+#define DESKCALC_HAS_FEATURE(name) __has_feature(name)
+#else
+#define DESKCALC_HAS_FEATURE(name) 0
+#endif
 
-// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) ||                               \
+    defined(__SANITIZE_HWADDRESS__) || DESKCALC_HAS_FEATURE(address_sanitizer) ||                  \
+    DESKCALC_HAS_FEATURE(memory_sanitizer) || DESKCALC_HAS_FEATURE(thread_sanitizer) ||            \
+    DESKCALC_HAS_FEATURE(leak_sanitizer) || DESKCALC_HAS_FEATURE(hwaddress_sanitizer) ||           \
+    DESKCALC_HAS_FEATURE(dataflow_sanitizer)
+#define DESKCALC_SANITIZED 1
+#endif
 
-namespace {
+#if !defined(DESKCALC_SANITIZED)
 
-void *Checked(void *block, std::size_t size)
+void *operator new(std::size_t size)
 {
-    if (!block && size != 0)
-        deskcalc::OutOfMemory(size);
+    const std::size_t bytes = size != 0 ? size : 1; // a block of its own even for nothing
+    void *block = std::malloc(bytes);
+    if (!block)
+        deskcalc::OutOfMemory(bytes);
     return block;
 }
 
-std::size_t Product(std::size_t count, std::size_t size)
+void *operator new(std::size_t size, std::align_val_t alignment)
 {
-    std::size_t product = 0;
-    if (__builtin_mul_overflow(count, size, &product))
-        deskcalc::OutOfMemory(SIZE_MAX);
-    return product;
+    const std::size_t bytes = size != 0 ? size : 1;
+    void *block = std::aligned_alloc(static_cast<std::size_t>(alignment), bytes);
+    if (!block)
+        deskcalc::OutOfMemory(bytes);
+    return block;
 }
 
-bool PowerOfTwo(std::size_t value)
+// The other forms (arrays, nothrow, sized) come to these two from the C++ library's own.
+void operator delete(void *block) noexcept
 {
-    return value != 0 && (value & (value - 1)) == 0;
+    std::free(block);
 }
 
-void *New(std::size_t size)
+void operator delete(void *block, std::size_t) noexcept
 {
-    return Checked(__libc_malloc(size ? size : 1), size ? size : 1);
+    std::free(block);
 }
 
-void *AlignedNew(std::size_t size, std::align_val_t alignment)
+void operator delete(void *block, std::align_val_t) noexcept
 {
-    const std::size_t bytes = size ? size : 1;
-    return Checked(__libc_memalign(static_cast<std::size_t>(alignment), bytes), bytes);
+    std::free(block);
+}
+
+#if defined(__GLIBC__)
+
+namespace {
+
+// The next definitions after the program's own, and whether a failure of theirs is reported.
+struct NextAllocator {
+    decltype(&::malloc) malloc;
+    decltype(&::calloc) calloc;
+    decltype(&::realloc) realloc;
+    decltype(&::reallocarray) reallocarray;
+    decltype(&::posix_memalign) posixMemalign;
+    decltype(&::pthread_create) pthreadCreate;
+    bool reports;
+};
+
+// The version of glibc's first ABI on this processor, which its malloc family carries.
+#if defined(__x86_64__) && defined(__LP64__)
+constexpr const char *kFirstVersion = "GLIBC_2.2.5";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__aarch64__)
+constexpr const char *kFirstVersion = "GLIBC_2.17";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__arm__)
+constexpr const char *kFirstVersion = "GLIBC_2.4";
+constexpr const char *kPosixMemalignVersion = kFirstVersion;
+#elif defined(__i386__)
+constexpr const char *kFirstVersion = "GLIBC_2.0";
+constexpr const char *kPosixMemalignVersion = "GLIBC_2.2";
+#else
+constexpr const char *kFirstVersion = nullptr;
+constexpr const char *kPosixMemalignVersion = nullptr;
+#endif
+
+bool InLibc(void *function)
+{
+    Dl_info library = {};
+    if (::dladdr(function, &library) == 0 || !library.dli_fname)
+        return false;
+    const char *name = std::strrchr(library.dli_fname, '/');
+    return std::strncmp(name ? name + 1 : library.dli_fname, "libc.so", 7) == 0;
+}
+
+// The definition the libraries' references would reach without the program's: the next one by
+// name (glibc's, or a preloaded allocator's), or a preloaded checker's that defines glibc's
+// versioned name only (libc_malloc_debug), which a lookup by name passes by.
+template <typename Function> void Find(Function &function, const char *name, const char *version)
+{
+    void *found = ::dlsym(RTLD_NEXT, name);
+    if (void *versioned = version ? ::dlvsym(RTLD_NEXT, name, version) : nullptr;
+        versioned && InLibc(found))
+        found = versioned;
+    function = reinterpret_cast<Function>(found);
+}
+
+// Found on the first request, which the C++ library's start makes before any thread exists
+// (dlsym takes no memory when it finds the name). Failures are reported where glibc's own malloc
+// comes next, and not under valgrind, which redirects glibc's functions to its own as the program
+// runs and names its core in LD_PRELOAD.
+const NextAllocator &Next()
+{
+    static NextAllocator next;
+    static std::atomic<bool> found{false};
+    if (!found.load(std::memory_order_acquire)) {
+        Find(next.malloc, "malloc", kFirstVersion);
+        Find(next.calloc, "calloc", kFirstVersion);
+        Find(next.realloc, "realloc", kFirstVersion);
+        Find(next.reallocarray, "reallocarray", nullptr);
+        Find(next.posixMemalign, "posix_memalign", kPosixMemalignVersion);
+        Find(next.pthreadCreate, "pthread_create", nullptr);
+        const char *preloaded = std::getenv("LD_PRELOAD");
+        next.reports = InLibc(reinterpret_cast<void *>(next.malloc)) &&
+                       !(preloaded && std::strstr(preloaded, "vgpreload"));
+        found.store(true, std::memory_order_release);
+    }
+    return next;
+}
+
+#if defined(DESKCALC_FAULT_INJECTION)
+// The test build fails the request numbered DESKCALC_FAIL_ALLOCATION (from 1) as glibc would
+// when out of memory. With 0 it fails none, and writes how many there were when the program ends.
+std::atomic<long> requests{0};
+
+long Failing()
+{
+    static const long failing = [] {
+        const char *number = std::getenv("DESKCALC_FAIL_ALLOCATION");
+        return number ? std::strtol(number, nullptr, 10) : -1;
+    }();
+    return failing;
+}
+
+bool FailsHere()
+{
+    return Failing() >= 0 && requests.fetch_add(1) + 1 == Failing();
+}
+
+const struct RequestCount {
+    ~RequestCount()
+    {
+        if (Failing() == 0)
+            std::fprintf(stderr, "deskcalc: %ld allocation requests\n", requests.load());
+    }
+} kRequestCount;
+#else
+constexpr bool FailsHere()
+{
+    return false;
+}
+#endif
+
+// Runs one request of count × size bytes: its block, or the end of the program when the request
+// failed for want of memory.
+template <typename Request> void *Checked(std::size_t count, std::size_t size, Request request)
+{
+    const NextAllocator &next = Next();
+    if (next.reports && FailsHere())
+        deskcalc::OutOfMemory(count, size);
+    const int before = errno;
+    errno = 0;
+    void *block = request(next);
+    if (!block && errno == ENOMEM && next.reports)
+        deskcalc::OutOfMemory(count, size);
+    if (errno == 0)
+        errno = before;
+    return block;
 }
 
 } // namespace
@@ -74,160 +224,64 @@ extern "C" {
 
 void *malloc(std::size_t size)
 {
-    return Checked(__libc_malloc(size), size);
-}
-
-void free(void *block)
-{
-    __libc_free(block);
+    return Checked(1, size, [&](const NextAllocator &next) { return next.malloc(size); });
 }
 
 void *calloc(std::size_t count, std::size_t size)
 {
-    const std::size_t bytes = Product(count, size);
-    return Checked(__libc_calloc(count, size), bytes);
+    return Checked(count, size,
+                   [&](const NextAllocator &next) { return next.calloc(count, size); });
 }
 
 void *realloc(void *block, std::size_t size)
 {
-    return Checked(__libc_realloc(block, size), size);
+    return Checked(1, size, [&](const NextAllocator &next) { return next.realloc(block, size); });
 }
 
 void *reallocarray(void *block, std::size_t count, std::size_t size)
 {
-    return realloc(block, Product(count, size));
-}
-
-void *memalign(std::size_t alignment, std::size_t size)
-{
-    return Checked(__libc_memalign(alignment, size), size);
-}
-
-void *aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    return memalign(alignment, size);
+    return Checked(count, size, [&](const NextAllocator &next) {
+        return next.reallocarray(block, count, size);
+    });
 }
 
 int posix_memalign(void **block, std::size_t alignment, std::size_t size)
 {
-    if (!PowerOfTwo(alignment) || alignment % sizeof(void *) != 0)
-        return EINVAL;
-    *block = memalign(alignment, size);
-    return 0;
-}
-
-void *valloc(std::size_t size)
-{
-    return memalign(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), size);
-}
-
-void *pvalloc(std::size_t size)
-{
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return memalign(page, (size + page - 1) / page * page);
+    int result = 0; // its failure is its result, not errno
+    Checked(1, size, [&](const NextAllocator &next) -> void * {
+        result = next.posixMemalign(block, alignment, size);
+        errno = result;
+        return result == 0 ? *block : nullptr;
+    });
+    return result;
 }
 
 int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*start)(void *),
                    void *argument)
 {
-    using Create = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
-    static const auto create = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
-    const int result = create(thread, attributes, start, argument);
-    if (result == EAGAIN || result == ENOMEM) {
-        // The stack could not be mapped.
-        std::size_t stack = 0;
-        pthread_attr_t defaults;
-        if (attributes) {
-            pthread_attr_getstacksize(attributes, &stack);
-        } else if (pthread_getattr_default_np(&defaults) == 0) {
-            pthread_attr_getstacksize(&defaults, &stack);
-            pthread_attr_destroy(&defaults);
-        }
-        deskcalc::OutOfMemory(stack);
+    const NextAllocator &next = Next();
+    const int result = next.pthreadCreate(thread, attributes, start, argument);
+    if (result != EAGAIN || !next.reports)
+        return result;
+    std::size_t stack = 0;
+    pthread_attr_t defaults;
+    if (attributes) {
+        pthread_attr_getstacksize(attributes, &stack);
+    } else if (pthread_getattr_default_np(&defaults) == 0) {
+        pthread_attr_getstacksize(&defaults, &stack);
+        pthread_attr_destroy(&defaults);
     }
+    void *probe = ::mmap(nullptr, stack, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (probe == MAP_FAILED && errno == ENOMEM)
+        deskcalc::OutOfMemory(stack);
+    if (probe != MAP_FAILED)
+        ::munmap(probe, stack);
     return result;
 }
 
 } // extern "C"
 
-void *operator new(std::size_t size)
-{
-    return New(size);
-}
+#endif // __GLIBC__
 
-void *operator new[](std::size_t size)
-{
-    return New(size);
-}
-
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept
-{
-    return New(size);
-}
-
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
-{
-    return New(size);
-}
-
-void *operator new(std::size_t size, std::align_val_t alignment)
-{
-    return AlignedNew(size, alignment);
-}
-
-void *operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return AlignedNew(size, alignment);
-}
-
-void *operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept
-{
-    return AlignedNew(size, alignment);
-}
-
-void *operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept
-{
-    return AlignedNew(size, alignment);
-}
-
-void operator delete(void *block) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete[](void *block) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete(void *block, std::size_t) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete[](void *block, std::size_t) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete(void *block, std::align_val_t) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete[](void *block, std::align_val_t) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete(void *block, std::size_t, std::align_val_t) noexcept
-{
-    __libc_free(block);
-}
-
-void operator delete[](void *block, std::size_t, std::align_val_t) noexcept
-{
-    __libc_free(block);
-}
-
-#endif
+#endif // !DESKCALC_SANITIZED

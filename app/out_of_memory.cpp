@@ -4,32 +4,55 @@
 #include "out_of_memory.h"
 
 #include "fatal_error.h"
+#include "session_bus.h"
+#include "uint128.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <sys/mman.h>
-#include <thread>
+#include <cstdint>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace deskcalc {
 
 namespace {
 
-// What the box costs: Qt's widgets, a font or two, the dialog's backing store and the X server's
-// images of it, with room to spare.
-constexpr std::size_t kBoxReserve = 16u << 20;
-// How long the box may take to come up before the program gives up on it; its text is on
-// standard error already.
-constexpr unsigned kBoxComesUpSeconds = 5;
+// How long the box may take to paint before the program gives up on it; its text is on standard
+// error already.
+constexpr unsigned kBoxPaintsSeconds = 5;
+// What the box process answers once the box has painted.
+constexpr char kPainted = 'p';
 
-void *reserve = MAP_FAILED;
-std::thread::id userInterfaceThread;
+// The number of bytes asked for, in decimal: up to 39 digits for count × size.
+struct BoxRequest {
+    char bytes[40];
+};
+
+using ByteCount = UInt128; // count × size never overflows it
+
+int boxSocket = -1; // this process's end of the pair to the box process
+pid_t boxProcess = 0;
+bool inBoxProcess = false;
 std::atomic<bool> boxAllowed{false};
 std::atomic_flag reporting = ATOMIC_FLAG_INIT;
+
+// One byte from the box process; 0 once it has ended.
+ssize_t ReceiveFromBox(char &answer)
+{
+    ssize_t received = 0;
+    do {
+        received = ::recv(boxSocket, &answer, 1, 0);
+    } while (received < 0 && errno == EINTR);
+    return received;
+}
 
 void WriteAll(const char *bytes, std::size_t size)
 {
@@ -42,31 +65,92 @@ void WriteAll(const char *bytes, std::size_t size)
     }
 }
 
-// The size in decimal, into digits (at least 21 bytes); returns where the text starts.
-const char *Decimal(std::size_t size, char *digits, std::size_t room)
+// The bytes in decimal, NUL-terminated, into the request.
+void Decimal(ByteCount bytes, BoxRequest &request)
 {
-    char *at = digits + room;
+    char reversed[sizeof request.bytes];
+    std::size_t length = 0;
     do {
-        *--at = static_cast<char>('0' + size % 10);
-        size /= 10;
-    } while (size != 0);
-    return at;
+        reversed[length++] = static_cast<char>('0' + static_cast<std::uint64_t>(bytes % 10));
+        bytes /= 10;
+    } while (bytes != 0);
+    for (std::size_t i = 0; i < length; ++i)
+        request.bytes[i] = reversed[length - 1 - i];
+    request.bytes[length] = '\0';
+}
+
+// The box process: waits for a request, shows the box and reports when it has painted, and ends
+// when its OK is pressed or the program is gone. It never writes to standard error: the program
+// has written the text already.
+[[noreturn]] void ServeBox(int argc, char **argv)
+{
+    inBoxProcess = true;
+    BoxRequest request = {};
+    if (::recv(boxSocket, &request, sizeof request, MSG_WAITALL) != sizeof request)
+        ::_exit(0); // the program ended without a failed request
+    request.bytes[sizeof request.bytes - 1] = '\0';
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+        if (type == QtFatalMsg)
+            ::_exit(1); // no box can be made: the program ends on its own
+    });
+    const QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("deskcalc"));
+    AvoidSessionBusLaunch(); // the box's accessibility asks for the bus, as the window's does
+    const auto box = MakeFatalErrorBox(
+        FatalErrorText(QStringLiteral("分配 %1 字节内存失败!").arg(request.bytes), 0));
+    // The program ends (a termination request, or it gave up waiting): so does its box.
+    QSocketNotifier programGone(boxSocket, QSocketNotifier::Read);
+    QObject::connect(&programGone, &QSocketNotifier::activated, [] { ::_exit(0); });
+
+    // The first paint event starts the box's first paint; the call queued behind it runs once
+    // that paint is done and on its way to the screen.
+    struct PaintWatch : QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !told) {
+                told = true;
+                QTimer::singleShot(0, [] { ::send(boxSocket, &kPainted, 1, MSG_NOSIGNAL); });
+            }
+            return false;
+        }
+
+        bool told = false;
+    } paintWatch;
+
+    box->installEventFilter(&paintWatch);
+    box->exec();
+    ::_exit(0);
 }
 
 } // namespace
 
-void PrepareForOutOfMemory()
+void PrepareOutOfMemoryBox(int argc, char **argv)
 {
-    userInterfaceThread = std::this_thread::get_id();
-    // Address space, not memory: a limit on the address space is what makes requests fail, and
-    // an inaccessible mapping counts against it without using a page.
-    reserve =
-        ::mmap(nullptr, kBoxReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return;
+    boxProcess = ::fork();
+    if (boxProcess == 0) {
+        ::close(pair[0]);
+        boxSocket = pair[1];
+        ServeBox(argc, argv);
+    }
+    ::close(pair[1]);
+    if (boxProcess < 0) {
+        ::close(pair[0]);
+        return;
+    }
+    boxSocket = pair[0];
+    // The program ends: so does the box process, before the program's own end is seen.
+    std::atexit([] {
+        ::kill(boxProcess, SIGKILL);
+        ::waitpid(boxProcess, nullptr, 0);
+    });
 }
 
 OutOfMemoryBoxes::OutOfMemoryBoxes()
 {
-    boxAllowed = CanShowBoxes() && QGuiApplication::primaryScreen();
+    boxAllowed = boxSocket >= 0 && CanShowBoxes() && QGuiApplication::primaryScreen();
 }
 
 OutOfMemoryBoxes::~OutOfMemoryBoxes()
@@ -74,33 +158,42 @@ OutOfMemoryBoxes::~OutOfMemoryBoxes()
     boxAllowed = false;
 }
 
-void OutOfMemory(std::size_t size)
+void OutOfMemory(std::size_t count, std::size_t size)
 {
-    if (reporting.test_and_set())
-        ::_exit(255); // failed again while reporting: the text is out already, or another
-                      // thread is writing it
+    if (inBoxProcess)
+        ::_exit(1); // the box cannot be made; the program has written the text
+    if (reporting.test_and_set()) {
+        for (;;)
+            ::pause(); // another thread reports, and ends the process
+    }
+    BoxRequest request = {};
+    Decimal(ByteCount(std::uint64_t{count}) * ByteCount(std::uint64_t{size}), request);
     static const char kHead[] = "运行时出错!\r\n\r\n错误信息：分配 ";
     static const char kTail[] = " 字节内存失败!\r\n";
-    char digits[24];
-    const char *number = Decimal(size, digits, sizeof digits);
     WriteAll(kHead, sizeof kHead - 1);
-    WriteAll(number, static_cast<std::size_t>(digits + sizeof digits - number));
+    WriteAll(request.bytes, __builtin_strlen(request.bytes));
     WriteAll(kTail, sizeof kTail - 1);
 
-    if (boxAllowed && std::this_thread::get_id() == userInterfaceThread && reserve != MAP_FAILED) {
-        ::munmap(reserve, kBoxReserve);
-        // The session's termination request while the box waits ends the process as OK
-        // would; so does a box that never comes up because the request failed where the
-        // thread holds something the box needs (a lock of Qt's or of the font library's).
+    if (boxAllowed) {
+        // A termination request while the box waits ends the process as OK would; so does a
+        // box that does not paint in time.
         struct sigaction ending = {};
-        ending.sa_handler = [](int) { ::_exit(255); };
+        ending.sa_handler = [](int) {
+            if (boxProcess > 0)
+                ::kill(boxProcess, SIGKILL);
+            ::_exit(255);
+        };
         sigemptyset(&ending.sa_mask);
         ::sigaction(SIGTERM, &ending, nullptr);
         ::sigaction(SIGALRM, &ending, nullptr);
-        ::alarm(kBoxComesUpSeconds);
-        QTimer::singleShot(0, [] { ::alarm(0); }); // the box's event loop runs: it is up
-        const QString message = QStringLiteral("分配 %1 字节内存失败!").arg(size);
-        MakeFatalErrorBox(FatalErrorText(message, 0))->exec();
+        ::alarm(kBoxPaintsSeconds);
+        char answer = 0;
+        if (::send(boxSocket, &request, sizeof request, MSG_NOSIGNAL) == sizeof request &&
+            ReceiveFromBox(answer) == 1 && answer == kPainted) {
+            ::alarm(0);
+            // Until OK is pressed: the box process ends, and its end of the pair closes.
+            ReceiveFromBox(answer);
+        }
     }
     // ReleaseGlobals does not run, and nothing else of the program's needs releasing: the
     // process ends here, on whatever thread and at whatever depth the request failed.

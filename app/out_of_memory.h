@@ -6,19 +6,25 @@
 // The fatal error for a request for memory that cannot be met, wherever in the process it is
 // made: by the program, by Qt or by the libraries below it (the allocation functions of the
 // program's executable report here).
+//
+// The box is not shown by the process whose request failed: that one may hold a lock of the
+// allocator, of Qt or of the font library at any depth, and whatever the box would run (an event
+// loop, timers, fonts) could wait on it for ever. It is shown by a small process forked while the
+// program still has one thread, before the toolkit starts, which waits untouched until asked.
 
 #include <cstddef>
 
 namespace deskcalc {
 
-// Takes, up front, the address space the fatal box needs once memory has run out, and notes the
-// user-interface thread. Call first thing in main.
-void PrepareForOutOfMemory();
+// Forks the box process. Call on the single thread of the program right before the application
+// object is made, with the same arguments: the box process makes its own application object from
+// them, on the same window system, if and when it is asked for the box. Without it (fork failed,
+// or never called) the text goes to standard error only.
+void PrepareOutOfMemoryBox(int argc, char **argv);
 
-// While it lives (made once the application exists, gone before the application goes), an
-// allocation that fails on the user-interface thread shows the fatal box where one can be seen.
-// Elsewhere (before, after, on another thread, without a screen) the text goes to standard error
-// only.
+// While it lives (made once the application exists, gone before the application goes), a failed
+// request asks the box process for the box where one can be seen. Before, after, and where no box
+// can be seen, the text goes to standard error only.
 class OutOfMemoryBoxes
 {
 public:
@@ -29,10 +35,13 @@ public:
     OutOfMemoryBoxes &operator=(const OutOfMemoryBoxes &) = delete;
 };
 
-// Writes "运行时出错!", an empty line and "错误信息：分配 <size> 字节内存失败!" to standard error,
-// shows the same text in the fatal box where one can be seen, and ends the process with status
-// -1. Allocates nothing before the text is written; a second failure while the box is up ends
-// the process at once.
-[[noreturn]] void OutOfMemory(std::size_t size);
+// For a request of count × size bytes (count elements of size bytes; the product in full, even
+// where it does not fit in std::size_t): writes "运行时出错!", an empty line and
+// "错误信息：分配 <bytes> 字节内存失败!" to standard error, has the box process show the same
+// text where a box can be seen, and ends the process with status -1 once its OK is pressed.
+// Allocates nothing and takes no lock; a box that does not paint within seconds, or a
+// termination request, ends the process at once. Another thread's failure meanwhile waits for
+// the first one's end.
+[[noreturn]] void OutOfMemory(std::size_t count, std::size_t size = 1);
 
 } // namespace deskcalc

@@ -61,6 +61,7 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // Qt then asks the window system for its generic theme alone, not for the desktop's
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
+    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
     AvoidSessionBusLaunch();   // before the window: its accessibility asks for the bus

@@ -95,8 +95,10 @@ def main():
     outcomes = []
     try:
         read_end, write_end = os.pipe()
+        # -noreset: the server keeps running, unchanged, when one start's last client leaves;
+        # otherwise it resets then, and the next start can find it gone for a moment.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-screen", "0", "1920x1080x24"],
+                                 "-noreset", "-screen", "0", "1920x1080x24"],
                                 pass_fds=[write_end], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
