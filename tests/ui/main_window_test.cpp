@@ -310,9 +310,6 @@ private slots:
         const TransLabel *display = window_->Display();
         QCOMPARE(display->Caption(), QString());
         QCOMPARE(display->TextColour(), 0x00000000u);
-        QCOMPARE(display->HorizontalAlign(), int(AlignRight));
-        QCOMPARE(display->VerticalAlign(), int(AlignMiddle));
-        QVERIFY(!display->WordWrap());
         QVERIFY(display->LabelFont());
         QCOMPARE(display->LabelFont()->faceName, QStringLiteral("微软雅黑"));
         QCOMPARE(display->LabelFont()->height, -24);
@@ -321,8 +318,6 @@ private slots:
         const TransLabel *link = window_->Label("透明标签2");
         QCOMPARE(link->Caption(), QStringLiteral("\u2299\u2299      "));
         QCOMPARE(link->TextColour(), 0x000000FFu); // red until the first tick
-        QCOMPARE(link->HorizontalAlign(), int(AlignCenter));
-        QVERIFY(link->WordWrap());
         QVERIFY(link->LabelFont());
         QCOMPARE(link->LabelFont()->height, -20);
         QCOMPARE(link->LabelFont()->weight, 700);
@@ -330,17 +325,68 @@ private slots:
         const TransLabel *exit = window_->Label("透明标签3");
         QCOMPARE(exit->Caption(), QStringLiteral("EXIT"));
         QCOMPARE(exit->TextColour(), 0x00C0C0C0u);
-        QCOMPARE(exit->HorizontalAlign(), int(AlignCenter));
-        QCOMPARE(exit->VerticalAlign(), int(AlignMiddle));
         QVERIFY(!exit->LabelFont()); // the default interface font
-        QCOMPARE(exit->Effect(), int(Plain));
+    }
+
+    // Where the captions are drawn on the window: a number at the display's right end and
+    // across its middle, EXIT in the middle of its caption, plain light grey with no copy
+    // beneath it, the circle signs wrapped to the top of theirs and left of its middle (the
+    // spaces after them take part in the centring).
+    void CaptionsAreDrawnWhereTheyBelong()
+    {
+        ShowActive();
+        window_->Display()->SetCaption(QStringLiteral("7"));
+        const QImage skin =
+            QImage(QStringLiteral(":/assets/skin.bmp")).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto inkIn = [&](const QWidget *label) {
+            QRect ink;
+            const QRect area = label->geometry();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (shot.pixel(x, y) != skin.pixel(x, y))
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            return ink;
+        };
+
+        const QRect display = window_->Display()->geometry();
+        const QRect seven = inkIn(window_->Display());
+        QVERIFY(!seven.isNull());
+        QVERIFY2(seven.right() >= display.right() - 4, qPrintable(QString::number(seven.right())));
+        QVERIFY2(qAbs(seven.center().y() - display.center().y()) <= 4,
+                 qPrintable(QString::number(seven.center().y())));
+
+        const QWidget *exitLabel = window_->Label("透明标签3");
+        const QRect exit = inkIn(exitLabel);
+        QVERIFY(!exit.isNull());
+        QVERIFY2(qAbs(exit.center().x() - exitLabel->geometry().center().x()) <= 2,
+                 qPrintable(QString::number(exit.center().x())));
+        QVERIFY2(qAbs(exit.center().y() - exitLabel->geometry().center().y()) <= 4,
+                 qPrintable(QString::number(exit.center().y())));
+        // Plain: every pixel lies between the skin and the grey, never darker than both.
+        for (int y = exit.top(); y <= exit.bottom(); ++y) {
+            for (int x = exit.left(); x <= exit.right(); ++x) {
+                const QRgb drawn = shot.pixel(x, y);
+                const int floor = std::min(qGray(skin.pixel(x, y)), 0xC0) - 2;
+                QVERIFY2(qGray(drawn) >= floor, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        }
+
+        const QWidget *linkLabel = window_->Label("透明标签2");
+        const QRect link = inkIn(linkLabel);
+        QVERIFY(!link.isNull());
+        QVERIFY2(link.center().x() < linkLabel->geometry().center().x() - 4,
+                 qPrintable(QString::number(link.center().x())));
+        QVERIFY2(link.top() < linkLabel->geometry().center().y() - 4,
+                 qPrintable(QString::number(link.top())));
     }
 
     void EntryBoxStartsEmptyAndHidden()
     {
         const EditBox *entry = window_->Entry();
         QCOMPARE(entry->ReadContent(), Text());
-        QVERIFY(!entry->HasFrame());
         ShowActive();
         QVERIFY(!entry->isVisible());
     }
