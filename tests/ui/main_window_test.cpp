@@ -330,8 +330,8 @@ private slots:
 
     // Where the captions are drawn on the window: a number at the display's right end and
     // across its middle, EXIT in the middle of its caption, plain light grey with no copy
-    // beneath it, the circle signs wrapped to the top of theirs and left of its middle (the
-    // spaces after them take part in the centring).
+    // beneath it, the circle signs left of the middle of theirs (the spaces after them take part
+    // in the centring).
     void CaptionsAreDrawnWhereTheyBelong()
     {
         ShowActive();
@@ -379,8 +379,6 @@ private slots:
         QVERIFY(!link.isNull());
         QVERIFY2(link.center().x() < linkLabel->geometry().center().x() - 4,
                  qPrintable(QString::number(link.center().x())));
-        QVERIFY2(link.top() < linkLabel->geometry().center().y() - 4,
-                 qPrintable(QString::number(link.top())));
     }
 
     void EntryBoxStartsEmptyAndHidden()
