@@ -52,13 +52,10 @@ public:
     // Exit processing: forgets the pending operator. Nothing else is touched.
     void ReleaseGlobals();
 
-    int ReplaceEntry() const { return replaceEntry_; }
-
-    double FirstOperand() const { return firstOperand_; }
-
-    double SecondOperand() const { return secondOperand_; }
-
-    const Text &PendingOperator() const { return pendingOperator_; } // "" until an operator key
+    // "" until an operator key, and again after ReleaseGlobals. The operands and the flag show
+    // in what the next keys display; this one is read also when no key can follow any more, to
+    // see that exit processing forgot it.
+    const Text &PendingOperator() const { return pendingOperator_; }
 
 private:
     EntryBox &entry_;

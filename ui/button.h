@@ -37,9 +37,7 @@ public:
 
     bool HasPicture() const { return !picture_.isNull(); }
 
-    void SetKind(int kind); // 0 Normal, 1 Default; clamped
-
-    int Kind() const { return kind_; }
+    void SetKind(int kind); // 0 Normal, 1 Default; clamped; Default makes isDefault() true
 
     // True for a key of kind Default that is enabled: the window's Enter rule may press it.
     bool IsDefaultKey() const { return kind_ == int(ButtonKind::Default) && isEnabled(); }

@@ -40,7 +40,6 @@ EditBox::EditBox(QWidget *parent) : QWidget(parent)
     // What a line edit takes by default: a Tab or a press may focus it.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    SetFrame(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Base, Qt::white);
@@ -68,7 +67,7 @@ void EditBox::AppendText(const Text &text)
 void EditBox::SetSelectionStart(int position)
 {
     if (position == -1) {
-        End(false);
+        caret_ = anchor_ = Characters();
         return;
     }
     // Count the characters that the first `position` bytes touch.
@@ -81,11 +80,6 @@ void EditBox::SetSelectionStart(int position)
     caret_ = std::min(start + length, Characters());
 }
 
-QString EditBox::ShownText() const
-{
-    return TextToQString(content_);
-}
-
 int EditBox::CursorPosition() const
 {
     return caret_;
@@ -94,13 +88,6 @@ int EditBox::CursorPosition() const
 void EditBox::SetCursorPosition(int position)
 {
     caret_ = anchor_ = std::clamp(position, 0, Characters());
-}
-
-void EditBox::End(bool mark)
-{
-    caret_ = Characters();
-    if (!mark)
-        anchor_ = caret_;
 }
 
 void EditBox::SetSelection(int start, int length)

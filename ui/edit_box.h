@@ -37,37 +37,17 @@ public:
     // length kept. Other negative values count as 0.
     void SetSelectionStart(int position);
 
-    // The content as the user would read it (GBK decoded).
-    QString ShownText() const;
-
+    // The caret and the selection, which only SetSelectionStart moves in the program: the box is
+    // never shown or typed into, so these are the only way to see where it put them.
     // The caret, in characters; setting it drops the selection. Out-of-range values are clamped.
     int CursorPosition() const;
     void SetCursorPosition(int position);
-    // Moves the caret after the last character; with mark, selecting what it passes over.
-    void End(bool mark);
     // Selects length characters from start (a negative length selects backwards); the caret ends
     // at the far end.
     void SetSelection(int start, int length);
     bool HasSelectedText() const;
     int SelectionStart() const; // -1 when nothing is selected
     QString SelectedText() const;
-
-    bool HasFrame() const { return frame_; }
-
-    void SetFrame(bool frame) { frame_ = frame; }
-
-    Qt::Alignment Alignment() const { return alignment_; }
-
-    void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
-
-    bool IsReadOnly() const { return readOnly_; }
-
-    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
-
-    // The program's writes are not edits: there is never anything to undo.
-    bool IsUndoAvailable() const { return false; }
-
-    void Undo() {}
 
 private:
     int Characters() const;
@@ -76,9 +56,6 @@ private:
     Text content_;
     int caret_ = 0;  // characters
     int anchor_ = 0; // characters; the selection runs between anchor_ and caret_
-    bool frame_ = true;
-    bool readOnly_ = false;
-    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 } // namespace deskcalc

@@ -57,18 +57,6 @@ template <typename Rows> const auto &PropertiesOf(const Rows &rows, std::string_
                          [formName](const auto &row) { return formName == row.objectName; });
 }
 
-Qt::Alignment HorizontalFlag(int align)
-{
-    switch (align) {
-    case AlignCenter:
-        return Qt::AlignHCenter;
-    case AlignRight:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 } // namespace
 
 QPoint CentredPlace(const QRect &screenGeometry)
@@ -204,8 +192,6 @@ void MainWindow::ApplyEntryRow(EditBox &entry)
     colours.setColor(QPalette::Text, ColourFromValue(kEntryBoxForm.textColour));
     colours.setColor(QPalette::Base, ColourFromValue(kEntryBoxForm.backgroundColour));
     entry.setPalette(colours);
-    entry.SetAlignment(HorizontalFlag(kEntryBoxForm.horizontalAlign) | Qt::AlignVCenter);
-    entry.SetFrame(kEntryBoxForm.frame);
     entry.WriteContent(QStringToText(QString::fromUtf8(kEntryBoxForm.content)));
 }
 

@@ -268,7 +268,6 @@ void TransLabel::focusOutEvent(QFocusEvent *) {}
 
 void TransLabel::paintEvent(QPaintEvent *)
 {
-    ++repaintCount_;
     if (caption_.isEmpty())
         return;
     QPainter painter(this);

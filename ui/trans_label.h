@@ -68,20 +68,11 @@ public:
 
     QString Caption() const { return caption_; }
 
+    // The stored colour and font, as set: the drawing shows them only as the font system renders
+    // them (a face that is not installed is replaced; glyph edges blend into the skin).
     quint32 TextColour() const { return textColour_; }
 
     std::optional<FontDescription> LabelFont() const { return font_; }
-
-    int Effect() const { return effect_; }
-
-    int HorizontalAlign() const { return horizontalAlign_; }
-
-    int VerticalAlign() const { return verticalAlign_; }
-
-    bool WordWrap() const { return wordWrap_; }
-
-    // How many times paintEvent has run: a test sees that a setter repainted before returning.
-    int RepaintCount() const { return repaintCount_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -106,7 +97,6 @@ private:
     int horizontalAlign_ = AlignLeft;
     int verticalAlign_ = AlignMiddle;
     bool wordWrap_ = false;
-    int repaintCount_ = 0;
 };
 
 } // namespace deskcalc

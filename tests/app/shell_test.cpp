@@ -12,6 +12,7 @@
 #include "program.h"
 #include "shell.h"
 #include "shell_seams.h"
+#include "text_holder.h"
 #include "timer.h"
 #include "trans_label.h"
 
@@ -24,6 +25,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
 
 using namespace deskcalc;
 
@@ -193,6 +198,45 @@ private slots:
         QFETCH(QString, shown);
         ClickKeys(faces.toStdString());
         QCOMPARE(CaptionOf(*shell_), shown);
+    }
+
+    // The keypad as a user reads it, row by row from the top left; the tall equals key counts in
+    // the row where it starts. Each key, found by where it sits, is clicked after "12" and before
+    // "3=", and after every click the window shows what a window-less engine shows once the key
+    // with that face is pressed: a key bound to another action, or two keys that swap their
+    // actions, show another number.
+    void EveryKeyDoesWhatItsFaceSays()
+    {
+        const std::string_view keypad = "CD/*789-456+123=0.";
+        QList<Button *> keys = Window().findChildren<Button *>();
+        QCOMPARE(std::size_t(keys.size()), keypad.size());
+        constexpr int kSameRow = 2; // the tops of a row's keys differ by a pixel at most
+        std::sort(keys.begin(), keys.end(), [](const Button *a, const Button *b) {
+            if (std::abs(a->y() - b->y()) > kSameRow)
+                return a->y() < b->y();
+            return a->x() < b->x();
+        });
+        std::map<char, Button *> keyWithFace;
+        for (std::size_t i = 0; i < keypad.size(); ++i)
+            keyWithFace[keypad[i]] = keys[qsizetype(i)];
+
+        TextHolder entry;
+        RecordingDisplay display;
+        Calculator engine(entry, display);
+        for (const char face : keypad) {
+            const std::string run = std::string("12") + face + "3=";
+            for (const char pressed : run) {
+                QTest::mouseClick(keyWithFace[pressed], Qt::LeftButton);
+                deskcalc::Press(engine, *KeyOfFace(pressed));
+                QVERIFY2(CaptionOf(*shell_) == QString::fromStdString(display.LastCaption()),
+                         qPrintable(QStringLiteral("%1 (%2) in %3: shows %4, not %5")
+                                        .arg(QLatin1Char(pressed))
+                                        .arg(keyWithFace[pressed]->objectName())
+                                        .arg(QString::fromStdString(run))
+                                        .arg(CaptionOf(*shell_))
+                                        .arg(QString::fromStdString(display.LastCaption()))));
+            }
+        }
     }
 
     void RoadOfSevenPlusThree()

@@ -60,6 +60,10 @@ constexpr auto kKeyRuns = std::to_array<KeyRun>({
     {"LongResultIsStoredWhole", "1/8100=", "0.0001234567901235"},
     {"BackspaceOnLongResult", "1/8100=D", "0.000123456790123"},
     {"TwoBackspacesOnLongResult", "1/8100=DD", "0.00012345679012"},
+    // Clear and backspace leave the operator, the first operand and the flag that the next
+    // digit starts a new entry as they were.
+    {"BackspaceKeepsOperatorAndFirstOperand", "12*3=D5=", "60"},
+    {"ClearKeepsOperatorAndFirstOperand", "12*3=C4=", "48"},
 });
 
 class KeySequenceTest : public ::testing::TestWithParam<KeyRun>
@@ -133,38 +137,19 @@ INSTANTIATE_TEST_SUITE_P(Font, FontRuleTest, ::testing::ValuesIn(kFontRuns),
                              return info.param.name;
                          });
 
-TEST(CalculatorState, OperatorAndEqualsSetOnlyTheirOwnFields)
+// Exit processing forgets the pending operator, and only that: equals then computes nothing and
+// leaves the entry and the flag as they were, so the next digit extends the entry.
+TEST(CalculatorState, ReleaseGlobalsForgetsOnlyThePendingOperator)
 {
     TextHolder entry;
     RecordingDisplay display;
     Calculator calc(entry, display);
-    EXPECT_EQ(calc.ReplaceEntry(), 0);
-    EXPECT_EQ(calc.PendingOperator(), "");
-
-    PressKeys(calc, "12*");
-    EXPECT_EQ(calc.FirstOperand(), 12.0);
-    EXPECT_EQ(calc.SecondOperand(), 0.0);
-    EXPECT_EQ(calc.PendingOperator(), "\xA1\xC1");
-    EXPECT_EQ(calc.ReplaceEntry(), 1);
-
-    Press(calc, Key::Digit3);
-    EXPECT_EQ(calc.ReplaceEntry(), 0);
-    Press(calc, Key::Equals);
-    EXPECT_EQ(calc.SecondOperand(), 3.0);
-    EXPECT_EQ(calc.FirstOperand(), 12.0);
-    EXPECT_EQ(calc.ReplaceEntry(), 1);
-    EXPECT_EQ(display.LastCaption(), "36");
-
-    // Clear and backspace touch neither the flag nor the operands.
-    Press(calc, Key::Delete);
-    Press(calc, Key::Clear);
-    EXPECT_EQ(calc.ReplaceEntry(), 1);
-    EXPECT_EQ(calc.FirstOperand(), 12.0);
-    EXPECT_EQ(calc.PendingOperator(), "\xA1\xC1");
-
+    PressKeys(calc, "2+3");
     calc.ReleaseGlobals();
-    EXPECT_EQ(calc.PendingOperator(), "");
-    EXPECT_EQ(calc.FirstOperand(), 12.0);
+    PressKeys(calc, "=");
+    EXPECT_EQ(display.LastCaption(), "3");
+    PressKeys(calc, "4");
+    EXPECT_EQ(display.LastCaption(), "34");
 }
 
 TEST(CalculatorState, OnlyTheExactOperatorSignMatches)
@@ -177,7 +162,8 @@ TEST(CalculatorState, OnlyTheExactOperatorSignMatches)
     calc.PressDigit("2");
     calc.PressEquals();
     EXPECT_EQ(display.LastCaption(), "2");
-    EXPECT_EQ(calc.ReplaceEntry(), 0);
+    calc.PressDigit("7"); // nothing was computed: the next digit extends the entry
+    EXPECT_EQ(display.LastCaption(), "27");
 }
 
 TEST(CalculatorState, EveryKeyEndsByShowingTheEntry)

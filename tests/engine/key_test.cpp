@@ -8,74 +8,59 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
+#include <string>
 
 namespace deskcalc {
 namespace {
 
-struct KeyCase {
-    const char *name; // test name suffix: letters and digits
-    Key key;
-    char face;
-    const char *token;
-    const char *shownAfterTwelve; // the display once "12" and then the key are pressed
-    const char *pendingSign;      // the calculator's pending operator afterwards, GBK
-};
-
-void PrintTo(const KeyCase &row, std::ostream *os)
+// What the display shows once "12", the key and then "3=" are pressed on a new calculator.
+std::string ShownAroundTwelveAndThree(Key key)
 {
-    *os << row.token;
-}
-
-constexpr auto kKeyCases = std::to_array<KeyCase>({
-    {"Digit0", Key::Digit0, '0', "0", "120", ""},
-    {"Digit1", Key::Digit1, '1', "1", "121", ""},
-    {"Digit2", Key::Digit2, '2', "2", "122", ""},
-    {"Digit3", Key::Digit3, '3', "3", "123", ""},
-    {"Digit4", Key::Digit4, '4', "4", "124", ""},
-    {"Digit5", Key::Digit5, '5', "5", "125", ""},
-    {"Digit6", Key::Digit6, '6', "6", "126", ""},
-    {"Digit7", Key::Digit7, '7', "7", "127", ""},
-    {"Digit8", Key::Digit8, '8', "8", "128", ""},
-    {"Digit9", Key::Digit9, '9', "9", "129", ""},
-    {"Point", Key::Point, '.', ".", "12.", ""},
-    {"Plus", Key::Plus, '+', "+", "12", "+"},
-    {"Minus", Key::Minus, '-', "-", "12", "-"},
-    {"Times", Key::Times, '*', "*", "12", "\xA1\xC1"},
-    {"Divide", Key::Divide, '/', "/", "12", "\xA1\xC2"},
-    {"Equals", Key::Equals, '=', "=", "12", ""},
-    {"Delete", Key::Delete, 'D', "DEL", "1", ""},
-    {"Clear", Key::Clear, 'C', "C", "", ""},
-});
-
-class KeyTest : public ::testing::TestWithParam<KeyCase>
-{
-};
-
-TEST_P(KeyTest, FaceAndTokenNameTheKey)
-{
-    const KeyCase &row = GetParam();
-    EXPECT_EQ(FaceOf(row.key), row.face);
-    EXPECT_EQ(TokenOf(row.key), row.token);
-    EXPECT_EQ(KeyOfFace(row.face), row.key);
-    EXPECT_EQ(KeyOfToken(row.token), row.key);
-}
-
-TEST_P(KeyTest, PressRunsTheKeysAction)
-{
-    const KeyCase &row = GetParam();
     TextHolder entry;
     RecordingDisplay display;
     Calculator calc(entry, display);
     PressKeys(calc, "12");
-    Press(calc, row.key);
-    EXPECT_EQ(display.LastCaption(), row.shownAfterTwelve);
-    EXPECT_EQ(calc.PendingOperator(), row.pendingSign);
+    Press(calc, key);
+    PressKeys(calc, "3=");
+    return display.LastCaption();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKey, KeyTest, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+// Every key has a face and a token of its own, and each leads back to its key: key sequences
+// and the engine tool can name all eighteen.
+TEST(KeyNames, FaceAndTokenLeadBackToTheKey)
+{
+    std::set<char> faces;
+    std::set<std::string_view> tokens;
+    for (const KeyName &name : kKeyNames) {
+        EXPECT_EQ(KeyOfFace(FaceOf(name.key)), name.key) << name.token;
+        EXPECT_EQ(KeyOfToken(TokenOf(name.key)), name.key) << name.token;
+        faces.insert(FaceOf(name.key));
+        tokens.insert(TokenOf(name.key));
+    }
+    EXPECT_EQ(faces.size(), 18u);
+    EXPECT_EQ(tokens.size(), 18u);
+}
+
+TEST(KeyNames, DigitKeysAreNamedByTheirDigit)
+{
+    for (int digit = 0; digit <= 9; ++digit) {
+        const auto key = static_cast<Key>(static_cast<int>(Key::Digit0) + digit);
+        EXPECT_EQ(FaceOf(key), char('0' + digit)) << digit;
+        EXPECT_EQ(TokenOf(key), std::string(1, char('0' + digit))) << digit;
+    }
+}
+
+// The names a person writes for the keys that are not digits.
+TEST(KeyNames, OtherKeysAreNamedAsWritten)
+{
+    EXPECT_EQ(KeyOfFace('*'), Key::Times);
+    EXPECT_EQ(KeyOfFace('/'), Key::Divide);
+    EXPECT_EQ(KeyOfFace('D'), Key::Delete);
+    EXPECT_EQ(KeyOfToken("DEL"), Key::Delete);
+    EXPECT_EQ(KeyOfFace('C'), Key::Clear);
+    EXPECT_EQ(KeyOfFace('='), Key::Equals);
+}
 
 TEST(KeyNames, OtherFacesAndTokensNameNoKey)
 {
@@ -84,6 +69,52 @@ TEST(KeyNames, OtherFacesAndTokensNameNoKey)
     for (const char *token : {"", "D", "del", "Del", "DELETE", "00", " 1", "x"})
         EXPECT_EQ(KeyOfToken(token), std::nullopt) << token;
 }
+
+// A digit key between "12" and "3" types its digit there.
+TEST(PressKey, DigitKeyTypesItsDigit)
+{
+    for (int digit = 0; digit <= 9; ++digit) {
+        const auto key = static_cast<Key>(static_cast<int>(Key::Digit0) + digit);
+        EXPECT_EQ(ShownAroundTwelveAndThree(key), "12" + std::string(1, char('0' + digit)) + "3");
+    }
+}
+
+struct KeyRun {
+    const char *name; // test name suffix: letters and digits
+    Key key;
+    const char *shown; // after "12", the key, "3="
+};
+
+void PrintTo(const KeyRun &run, std::ostream *os)
+{
+    *os << TokenOf(run.key);
+}
+
+// Each key that is not a digit gives a result of its own between "12" and "3=".
+constexpr auto kKeyRuns = std::to_array<KeyRun>({
+    {"PointMakesADecimal", Key::Point, "12.3"},
+    {"PlusAdds", Key::Plus, "15"},
+    {"MinusSubtracts", Key::Minus, "9"},
+    {"TimesMultiplies", Key::Times, "36"},
+    {"DivideDivides", Key::Divide, "4"},
+    {"EqualsWithoutOperatorLetsTheNextDigitExtend", Key::Equals, "123"},
+    {"DeleteRemovesTheLastDigit", Key::Delete, "13"},
+    {"ClearEmptiesTheEntry", Key::Clear, "3"},
+});
+
+class PressKeyTest : public ::testing::TestWithParam<KeyRun>
+{
+};
+
+TEST_P(PressKeyTest, RunsTheKeysAction)
+{
+    EXPECT_EQ(ShownAroundTwelveAndThree(GetParam().key), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherKeys, PressKeyTest, ::testing::ValuesIn(kKeyRuns),
+                         [](const ::testing::TestParamInfo<KeyRun> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace deskcalc

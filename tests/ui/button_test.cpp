@@ -178,7 +178,7 @@ void ButtonTest::NewKeyIsATextButtonReadingItsKindsName()
     const Button key;
     QCOMPARE(key.text(), QStringLiteral("按钮"));
     QVERIFY(!key.HasPicture());
-    QCOMPARE(key.Kind(), int(ButtonKind::Normal));
+    QVERIFY(!key.isDefault());                 // of kind Normal
     QCOMPARE(key.focusPolicy(), Qt::TabFocus); // the left press gives the focus itself
 }
 
@@ -495,7 +495,7 @@ void ButtonTest::DefaultKeyIsOneOfKindDefaultThatIsEnabled()
     Button key;
     key.SetKind(kind);
     key.setEnabled(enabled);
-    QCOMPARE(key.Kind(), storedKind);
+    QCOMPARE(int(key.isDefault()), storedKind); // the default-button look of kind Default
     QCOMPARE(key.IsDefaultKey(), defaultKey);
 }
 

@@ -29,6 +29,26 @@ public slots:
     void Open(const QUrl &url) { opened << url; }
 };
 
+// Counts the paint events that reach a widget while it lives.
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(QWidget *watched, int &paints) : paints_(paints)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints_ += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int &paints_;
+};
+
 class CaptionsTest : public QObject
 {
     Q_OBJECT
@@ -78,9 +98,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         RandomState random;
-        const int paintsBefore = link->RepaintCount();
+        int paints = 0;
+        PaintWatcher watcher(link, paints);
         RecolourLink(random, *link);
-        QVERIFY(link->RepaintCount() > paintsBefore); // on screen before the action returns
+        QVERIFY(paints > 0); // on screen before the action returns: no event ran in between
     }
 
     void MakerPageAddressIsAnHttpsRoot()

@@ -22,7 +22,6 @@ private slots:
     void AppendTextStopsAtTheEntryLimit_data();
     void AppendTextStopsAtTheEntryLimit();
     void AppendTextGoesToTheEndWhereverTheCaretWas();
-    void AppendTextLeavesNoUndoStep();
     void SetSelectionStartPlacesTheCaret_data();
     void SetSelectionStartPlacesTheCaret();
     void SetSelectionStartKeepsTheSelectionLength();
@@ -40,13 +39,10 @@ void EditBoxTest::NewBoxIsEmptyWithTheCaretAtTheStart()
 void EditBoxTest::NewBoxHasTheEntrysLook()
 {
     const EditBox box;
-    QVERIFY(!box.HasFrame());
     QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(box.palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(box.font().pixelSize(), 24);
     QCOMPARE(box.font().weight(), QFont::Bold);
-    QVERIFY(box.Alignment() & Qt::AlignLeft);
-    QVERIFY(!box.IsReadOnly());
 }
 
 void EditBoxTest::WriteContentIsNotLimited_data()
@@ -118,16 +114,6 @@ void EditBoxTest::AppendTextGoesToTheEndWhereverTheCaretWas()
     QVERIFY(!box.HasSelectedText());
 }
 
-void EditBoxTest::AppendTextLeavesNoUndoStep()
-{
-    EditBox box;
-    box.AppendText("5");
-    box.AppendText("6");
-    QVERIFY(!box.IsUndoAvailable());
-    box.Undo();
-    QCOMPARE(box.ReadContent(), Text("56"));
-}
-
 void EditBoxTest::SetSelectionStartPlacesTheCaret_data()
 {
     QTest::addColumn<int>("position");
@@ -170,7 +156,6 @@ void EditBoxTest::EngineTextsAreGbk()
     EditBox box;
     box.WriteContent("2\xA1\xC1"
                      "3"); // "2×3"
-    QCOMPARE(box.ShownText(), QStringLiteral("2×3"));
     QCOMPARE(box.ReadContent(), Text("2\xA1\xC1"
                                      "3"));
     // Positions count bytes: byte 3 is after the two-byte sign.

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -48,9 +50,39 @@ QStringList NamesOf(const std::vector<QObject *> &objects)
     return names;
 }
 
-const QStringList kKeyControlNames{"按钮1",  "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",
-                                   "按钮7",  "按钮8",  "按钮9",  "按钮10", "按钮11", "按钮12",
-                                   "按钮13", "按钮14", "按钮15", "按钮16", "按钮17", "按钮18"};
+// The window's controls that are widgets, in the order of the form's rows (the timer is none).
+std::vector<QWidget *> ControlWidgets(const MainWindow &window)
+{
+    std::vector<QWidget *> widgets;
+    for (const ControlRow &row : kMainWindowForm) {
+        if (QWidget *control = window.Control(row.objectName))
+            widgets.push_back(control);
+    }
+    return widgets;
+}
+
+// The form names of the rows of those kinds, in form order.
+QStringList FormNames(std::initializer_list<ControlKind> kinds)
+{
+    QStringList names;
+    for (const ControlRow &row : kMainWindowForm) {
+        if (std::find(kinds.begin(), kinds.end(), row.kind) != kinds.end())
+            names << QString::fromUtf8(row.objectName);
+    }
+    return names;
+}
+
+// Whether `shot` at `area` holds exactly the pixels of `skin` at `area` moved by `shift`.
+bool SameAsSkin(const QImage &shot, const QImage &skin, const QRect &area, const QPoint &shift)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixel(x, y) != skin.pixel(x + shift.x(), y + shift.y()))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -127,46 +159,88 @@ private slots:
         QCOMPARE(window_->pos(), QPoint(258, 157));
     }
 
+    // A few places a user sees; the skin test below pins every key to its face.
     void ControlSitsWhereTheFormSays_data()
     {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("EXIT caption") << "透明标签3" << QRect(112, 115, 160, 56) << true;
-        QTest::newRow("hidden entry box") << "编辑框1" << QRect(3, 212, 276, 64) << false;
-        QTest::newRow("C key") << "按钮18" << QRect(10, 182, 61, 54) << true;
-        QTest::newRow("DEL key") << "按钮17" << QRect(78, 182, 62, 54) << true;
-        QTest::newRow("divide key") << "按钮16" << QRect(144, 182, 61, 54) << true;
-        QTest::newRow("times key") << "按钮15" << QRect(211, 182, 61, 54) << true;
-        QTest::newRow("circle signs") << "透明标签2" << QRect(6, 128, 91, 32) << true;
-        QTest::newRow("display") << "透明标签1" << QRect(14, 46, 255, 56) << true;
-        QTest::newRow("minus key") << "按钮14" << QRect(211, 242, 61, 54) << true;
-        QTest::newRow("plus key") << "按钮13" << QRect(211, 301, 61, 54) << true;
-        QTest::newRow("point key") << "按钮12" << QRect(145, 421, 60, 55) << true;
-        QTest::newRow("tall equals key") << "按钮11" << QRect(211, 361, 63, 113) << true;
-        QTest::newRow("digit 9 key") << "按钮10" << QRect(144, 242, 61, 54) << true;
-        QTest::newRow("digit 8 key") << "按钮9" << QRect(78, 242, 62, 54) << true;
-        QTest::newRow("digit 7 key") << "按钮8" << QRect(10, 242, 61, 54) << true;
-        QTest::newRow("digit 6 key") << "按钮7" << QRect(144, 301, 61, 54) << true;
-        QTest::newRow("digit 5 key") << "按钮6" << QRect(78, 301, 61, 54) << true;
-        QTest::newRow("digit 4 key") << "按钮5" << QRect(10, 301, 61, 54) << true;
-        QTest::newRow("digit 3 key") << "按钮4" << QRect(145, 361, 60, 54) << true;
-        QTest::newRow("digit 2 key") << "按钮3" << QRect(78, 360, 60, 55) << true;
-        QTest::newRow("digit 1 key") << "按钮2" << QRect(10, 360, 61, 55) << true;
-        QTest::newRow("wide 0 key") << "按钮1" << QRect(10, 421, 129, 55) << true;
+        QTest::newRow("display") << "透明标签1" << QRect(14, 46, 255, 56);
+        QTest::newRow("digit 7 key") << "按钮8" << QRect(10, 242, 61, 54);
+        QTest::newRow("tall equals key") << "按钮11" << QRect(211, 361, 63, 113);
+        QTest::newRow("wide 0 key") << "按钮1" << QRect(10, 421, 129, 55);
     }
 
     void ControlSitsWhereTheFormSays()
     {
         QFETCH(QString, objectName);
         QFETCH(QRect, geometry);
-        QFETCH(bool, shown);
         const auto *control = window_->findChild<QWidget *>(objectName);
         QVERIFY2(control, qPrintable(objectName));
-        QCOMPARE(control->parentWidget(), window_.data());
         QCOMPARE(control->geometry(), geometry);
-        QCOMPARE(control->isVisibleTo(window_), shown);
-        QVERIFY(control->isEnabled());
+    }
+
+    // Every control is the window's own child, enabled, at its form row's place, and within the
+    // window: nothing is cut off by the window's edge.
+    void EveryControlLiesInsideTheWindow()
+    {
+        const std::vector<QWidget *> controls = ControlWidgets(*window_);
+        QCOMPARE(controls.size(), std::size_t(22)); // 18 keys, 3 captions, the entry box
+        for (const ControlRow &row : kMainWindowForm) {
+            if (row.kind == ControlKind::Timer)
+                continue;
+            const QWidget *control = window_->Control(row.objectName);
+            QVERIFY2(control, row.objectName);
+            QCOMPARE(control->parentWidget(), window_.data());
+            QVERIFY2(control->isEnabled(), row.objectName);
+            QCOMPARE(control->geometry(), QRect(row.left, row.top, row.width, row.height));
+            QVERIFY2(window_->rect().contains(control->geometry()), row.objectName);
+        }
+    }
+
+    // Only the entry box is hidden; no two of the controls a user sees overlap, so every key
+    // and caption can be pressed anywhere on it.
+    void ShownControlsDoNotOverlap()
+    {
+        QStringList hidden;
+        std::vector<QWidget *> shown;
+        for (QWidget *control : ControlWidgets(*window_)) {
+            if (control->isVisibleTo(window_))
+                shown.push_back(control);
+            else
+                hidden << control->objectName();
+        }
+        QCOMPARE(hidden, QStringList{"编辑框1"});
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + " / " + shown[j]->objectName()));
+        }
+    }
+
+    // Each key shows the skin's own face beneath it, so the keys blend into the skin: inside
+    // its rim (where the key draws its default frame) the window looks exactly like the skin,
+    // give or take the one-pixel shift by which some pictures are cut from the skin. A key moved
+    // off its face, a wrong picture or a key without one shows other pixels.
+    void KeysShowTheSkinBeneathThem()
+    {
+        const QImage skin =
+            QImage(QStringLiteral(":/assets/skin.bmp")).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!skin.isNull());
+        const QImage shot = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(283, 485));
+        const QList<Button *> keys = window_->findChildren<Button *>();
+        QCOMPARE(keys.size(), 18);
+        constexpr int kRim = 4; // the face's rounded rim and the default frame drawn over it
+        for (const Button *key : keys) {
+            QVERIFY2(key->HasPicture(), qPrintable(key->objectName()));
+            const QRect inside = key->geometry().adjusted(kRim, kRim, -kRim, -kRim);
+            bool matches = false;
+            for (int dy = -1; dy <= 1 && !matches; ++dy) {
+                for (int dx = -1; dx <= 1 && !matches; ++dx)
+                    matches = SameAsSkin(shot, skin, inside, QPoint(dx, dy));
+            }
+            QVERIFY2(matches, qPrintable(key->objectName() + " differs from the skin beneath it"));
+        }
     }
 
     void ControlsAreCreatedInReverseFormOrder()
@@ -176,11 +250,13 @@ private slots:
         qApp->installEventFilter(&recorder);
         window_ = new MainWindow;
         qApp->removeEventFilter(&recorder);
-        const QStringList expected{
-            "按钮1", "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",   "按钮7",     "按钮8",
-            "按钮9", "按钮10", "按钮11", "按钮12", "按钮13", "按钮14",  "透明标签1", "透明标签2",
-            "时钟1", "按钮15", "按钮16", "按钮17", "按钮18", "编辑框1", "透明标签3"};
-        QCOMPARE(NamesOf(recorder.children), expected);
+        QStringList formOrder = FormNames({ControlKind::Button, ControlKind::EditBox,
+                                           ControlKind::TransLabel, ControlKind::Timer});
+        std::reverse(formOrder.begin(), formOrder.end());
+        QCOMPARE(NamesOf(recorder.children), formOrder);
+        // The zero key comes first and the EXIT caption last.
+        QCOMPARE(recorder.children.front()->objectName(), QStringLiteral("按钮1"));
+        QCOMPARE(recorder.children.back()->objectName(), QStringLiteral("透明标签3"));
     }
 
     void ControlsAreStackedInFormOrder()
@@ -191,11 +267,8 @@ private slots:
             if ((*child)->isWidgetType())
                 topFirst << (*child)->objectName();
         }
-        const QStringList expected{"透明标签3", "编辑框1",   "按钮18", "按钮17", "按钮16", "按钮15",
-                                   "透明标签2", "透明标签1", "按钮14", "按钮13", "按钮12", "按钮11",
-                                   "按钮10",    "按钮9",     "按钮8",  "按钮7",  "按钮6",  "按钮5",
-                                   "按钮4",     "按钮3",     "按钮2",  "按钮1"};
-        QCOMPARE(topFirst, expected);
+        QCOMPARE(topFirst,
+                 FormNames({ControlKind::Button, ControlKind::EditBox, ControlKind::TransLabel}));
         // The hidden entry box lies over the first two key rows but never catches a press.
         ShowActive();
         QCOMPARE(window_->childAt(40, 260), window_->Control("按钮8"));
@@ -213,79 +286,23 @@ private slots:
         QVERIFY(window_->FormNameOf(&stranger).empty());
     }
 
-    void KeyCarriesItsFormProperties_data()
+    // Every key is a default key that Tab reaches, keeps its caption though it shows a picture,
+    // and has a name of its own for screen readers.
+    void EveryKeyIsADefaultTabStopWithAName()
     {
-        QTest::addColumn<QString>("objectName");
-        QTest::addColumn<QString>("accessibleName");
-        QTest::addColumn<QString>("face"); // of the calculator key a click presses
-        QTest::newRow("0") << "按钮1"
-                           << "0"
-                           << "0";
-        QTest::newRow("1") << "按钮2"
-                           << "1"
-                           << "1";
-        QTest::newRow("2") << "按钮3"
-                           << "2"
-                           << "2";
-        QTest::newRow("3") << "按钮4"
-                           << "3"
-                           << "3";
-        QTest::newRow("4") << "按钮5"
-                           << "4"
-                           << "4";
-        QTest::newRow("5") << "按钮6"
-                           << "5"
-                           << "5";
-        QTest::newRow("6") << "按钮7"
-                           << "6"
-                           << "6";
-        QTest::newRow("7") << "按钮8"
-                           << "7"
-                           << "7";
-        QTest::newRow("8") << "按钮9"
-                           << "8"
-                           << "8";
-        QTest::newRow("9") << "按钮10"
-                           << "9"
-                           << "9";
-        QTest::newRow("equals") << "按钮11"
-                                << "equals"
-                                << "=";
-        QTest::newRow("point") << "按钮12"
-                               << "point"
-                               << ".";
-        QTest::newRow("plus") << "按钮13"
-                              << "plus"
-                              << "+";
-        QTest::newRow("minus") << "按钮14"
-                               << "minus"
-                               << "-";
-        QTest::newRow("times") << "按钮15"
-                               << "times"
-                               << "*";
-        QTest::newRow("divide") << "按钮16"
-                                << "divide"
-                                << "/";
-        QTest::newRow("delete") << "按钮17"
-                                << "delete"
-                                << "D";
-        QTest::newRow("clear") << "按钮18"
-                               << "clear"
-                               << "C";
-    }
-
-    void KeyCarriesItsFormProperties()
-    {
-        QFETCH(QString, objectName);
-        QFETCH(QString, accessibleName);
-        QFETCH(QString, face);
-        QCOMPARE(QString::fromUtf8(KeyControlName(*KeyOfFace(face.toLatin1().at(0)))), objectName);
-        const Button *key = window_->Key(objectName.toStdString());
-        QVERIFY(key);
-        QCOMPARE(key->accessibleName(), accessibleName);
-        QCOMPARE(key->text(), QStringLiteral("按钮")); // the caption stays, drawn or not
-        QVERIFY(key->IsDefaultKey());
-        QVERIFY(key->focusPolicy() & Qt::TabFocus);
+        QStringList names;
+        for (const Button *key : window_->findChildren<Button *>()) {
+            QCOMPARE(key->text(), QStringLiteral("按钮")); // the caption stays, drawn or not
+            QVERIFY(key->IsDefaultKey());
+            QVERIFY(key->focusPolicy() & Qt::TabFocus);
+            QVERIFY2(!key->accessibleName().isEmpty(), qPrintable(key->objectName()));
+            names << key->accessibleName();
+        }
+        QCOMPARE(names.size(), 18);
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 18);
+        QCOMPARE(window_->Key("按钮8")->accessibleName(), QStringLiteral("7"));
+        QCOMPARE(window_->Key("按钮17")->accessibleName(), QStringLiteral("delete"));
     }
 
     void LabelsCarryTheirFormProperties()
@@ -293,9 +310,6 @@ private slots:
         const TransLabel *display = window_->Display();
         QCOMPARE(display->Caption(), QString());
         QCOMPARE(display->TextColour(), 0x00000000u);
-        QCOMPARE(display->HorizontalAlign(), int(AlignRight));
-        QCOMPARE(display->VerticalAlign(), int(AlignMiddle));
-        QVERIFY(!display->WordWrap());
         QVERIFY(display->LabelFont());
         QCOMPARE(display->LabelFont()->faceName, QStringLiteral("微软雅黑"));
         QCOMPARE(display->LabelFont()->height, -24);
@@ -304,8 +318,6 @@ private slots:
         const TransLabel *link = window_->Label("透明标签2");
         QCOMPARE(link->Caption(), QStringLiteral("\u2299\u2299      "));
         QCOMPARE(link->TextColour(), 0x000000FFu); // red until the first tick
-        QCOMPARE(link->HorizontalAlign(), int(AlignCenter));
-        QVERIFY(link->WordWrap());
         QVERIFY(link->LabelFont());
         QCOMPARE(link->LabelFont()->height, -20);
         QCOMPARE(link->LabelFont()->weight, 700);
@@ -313,17 +325,66 @@ private slots:
         const TransLabel *exit = window_->Label("透明标签3");
         QCOMPARE(exit->Caption(), QStringLiteral("EXIT"));
         QCOMPARE(exit->TextColour(), 0x00C0C0C0u);
-        QCOMPARE(exit->HorizontalAlign(), int(AlignCenter));
-        QCOMPARE(exit->VerticalAlign(), int(AlignMiddle));
         QVERIFY(!exit->LabelFont()); // the default interface font
-        QCOMPARE(exit->Effect(), int(Plain));
+    }
+
+    // Where the captions are drawn on the window: a number at the display's right end and
+    // across its middle, EXIT in the middle of its caption, plain light grey with no copy
+    // beneath it, the circle signs left of the middle of theirs (the spaces after them take part
+    // in the centring).
+    void CaptionsAreDrawnWhereTheyBelong()
+    {
+        ShowActive();
+        window_->Display()->SetCaption(QStringLiteral("7"));
+        const QImage skin =
+            QImage(QStringLiteral(":/assets/skin.bmp")).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto inkIn = [&](const QWidget *label) {
+            QRect ink;
+            const QRect area = label->geometry();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (shot.pixel(x, y) != skin.pixel(x, y))
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            return ink;
+        };
+
+        const QRect display = window_->Display()->geometry();
+        const QRect seven = inkIn(window_->Display());
+        QVERIFY(!seven.isNull());
+        QVERIFY2(seven.right() >= display.right() - 4, qPrintable(QString::number(seven.right())));
+        QVERIFY2(qAbs(seven.center().y() - display.center().y()) <= 4,
+                 qPrintable(QString::number(seven.center().y())));
+
+        const QWidget *exitLabel = window_->Label("透明标签3");
+        const QRect exit = inkIn(exitLabel);
+        QVERIFY(!exit.isNull());
+        QVERIFY2(qAbs(exit.center().x() - exitLabel->geometry().center().x()) <= 2,
+                 qPrintable(QString::number(exit.center().x())));
+        QVERIFY2(qAbs(exit.center().y() - exitLabel->geometry().center().y()) <= 4,
+                 qPrintable(QString::number(exit.center().y())));
+        // Plain: every pixel lies between the skin and the grey, never darker than both.
+        for (int y = exit.top(); y <= exit.bottom(); ++y) {
+            for (int x = exit.left(); x <= exit.right(); ++x) {
+                const QRgb drawn = shot.pixel(x, y);
+                const int floor = std::min(qGray(skin.pixel(x, y)), 0xC0) - 2;
+                QVERIFY2(qGray(drawn) >= floor, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        }
+
+        const QWidget *linkLabel = window_->Label("透明标签2");
+        const QRect link = inkIn(linkLabel);
+        QVERIFY(!link.isNull());
+        QVERIFY2(link.center().x() < linkLabel->geometry().center().x() - 4,
+                 qPrintable(QString::number(link.center().x())));
     }
 
     void EntryBoxStartsEmptyAndHidden()
     {
         const EditBox *entry = window_->Entry();
         QCOMPARE(entry->ReadContent(), Text());
-        QVERIFY(!entry->HasFrame());
         ShowActive();
         QVERIFY(!entry->isVisible());
     }
@@ -387,9 +448,9 @@ private slots:
         QFETCH(bool, closes);
         ShowActive();
         std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
-        for (const QString &name : kKeyControlNames)
-            clicks[name] = std::make_unique<QSignalSpy>(window_->Key(name.toStdString()),
-                                                        &QPushButton::clicked);
+        for (Button *key : window_->findChildren<Button *>())
+            clicks[key->objectName()] = std::make_unique<QSignalSpy>(key, &QPushButton::clicked);
+        QCOMPARE(clicks.size(), std::size_t(18));
         window_->Control(focusOn.toStdString())->setFocus();
         QCOMPARE(FocusedName(), focusOn);
 
@@ -415,6 +476,7 @@ private slots:
         QCOMPARE(clicks.count(), 3);
     }
 
+    // Tab visits every key once, from the last form row upwards, and comes back round.
     void TabRunsRoundTheEighteenKeys()
     {
         ShowActive();
@@ -424,10 +486,12 @@ private slots:
             Press(Qt::Key_Tab);
             visited << FocusedName();
         }
-        const QStringList expected{"按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",  "按钮7",
-                                   "按钮8",  "按钮9",  "按钮10", "按钮11", "按钮12", "按钮13",
-                                   "按钮14", "按钮15", "按钮16", "按钮17", "按钮18", "按钮1"};
-        QCOMPARE(visited, expected);
+        QStringList upwards = FormNames({ControlKind::Button});
+        std::reverse(upwards.begin(), upwards.end());
+        upwards.move(0, upwards.size() - 1); // the cycle started on the first of them
+        QCOMPARE(visited, upwards);
+        QCOMPARE(visited.front(), QStringLiteral("按钮2"));
+        QCOMPARE(visited.back(), QStringLiteral("按钮1"));
     }
 
     void ShiftTabRunsBackwards_data()

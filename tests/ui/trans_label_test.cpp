@@ -50,10 +50,28 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
+// Counts the paint events that reach a widget: a repaint made before a setter returns is one
+// that arrived while no event was processed.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 // A shown window with one label on it.
 struct Stage {
     Skin skin;
     TransLabel *label = new TransLabel(&skin);
+    PaintCounter labelPaints{label};
 
     explicit Stage(const QRect &geometry = kDisplayRect) { label->setGeometry(geometry); }
 
@@ -82,6 +100,18 @@ QRect InkRect(const QImage &image)
             if (image.pixel(x, y) != kSkin)
                 ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+// What a shown label in the display's font draws for the caption "EXIT" once `set` has set it up.
+QImage DrawnAfter(const std::function<void(TransLabel &)> &set)
+{
+    Stage stage;
+    stage.label->SetLabelFont(kDisplayFont);
+    set(*stage.label);
+    if (!stage.Show())
+        return {};
+    stage.label->SetCaption(QStringLiteral("EXIT"));
+    return stage.Shown();
 }
 
 // The display line set up as the form has it.
@@ -137,11 +167,16 @@ void TransLabelTest::NewLabelHasTheKindsDefaults()
     QCOMPARE(label.Caption(), QStringLiteral("透明标签"));
     QCOMPARE(label.TextColour(), 0x00000000u);
     QVERIFY(!label.LabelFont().has_value());
-    QCOMPARE(label.Effect(), int(Plain));
-    QCOMPARE(label.HorizontalAlign(), int(AlignLeft));
-    QCOMPARE(label.VerticalAlign(), int(AlignMiddle));
-    QCOMPARE(label.WordWrap(), false);
     QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+    // Plain, left, middle, no wrap: a new label draws as one told so.
+    const QImage byDefault = DrawnAfter([](TransLabel &) {});
+    QVERIFY(!InkRect(byDefault).isNull());
+    QCOMPARE(byDefault, DrawnAfter([](TransLabel &l) {
+                 l.SetEffect(Plain);
+                 l.SetHorizontalAlign(AlignLeft);
+                 l.SetVerticalAlign(AlignMiddle);
+                 l.SetWordWrap(false);
+             }));
 }
 
 void TransLabelTest::CaptionChangeIsOnScreenBeforeReturn()
@@ -154,11 +189,11 @@ void TransLabelTest::CaptionChangeIsOnScreenBeforeReturn()
     QVERIFY2(wide.left() < 120, "twelve digits reach far to the left");
 
     const int skinPaints = stage.skin.paints;
-    const int labelPaints = stage.label->RepaintCount();
+    const int labelPaints = stage.labelPaints.paints;
     stage.label->SetCaption(QStringLiteral("1"));
     // No event was processed in between: only a synchronous repaint can have done this.
     QVERIFY(stage.skin.paints > skinPaints);
-    QVERIFY(stage.label->RepaintCount() > labelPaints);
+    QVERIFY(stage.labelPaints.paints > labelPaints);
     const QRect narrow = InkRect(stage.Shown());
     QVERIFY2(!narrow.isNull(), "the new caption is drawn");
     QVERIFY2(narrow.left() > 255 - 30, "no trace of the old digits remains");
@@ -171,9 +206,9 @@ void TransLabelTest::EmptyCaptionLeavesOnlyTheSkin()
     QVERIFY(stage.Show());
     stage.label->SetCaption(QStringLiteral("8888"));
     QVERIFY(!InkRect(stage.Shown()).isNull());
-    const int labelPaints = stage.label->RepaintCount();
+    const int labelPaints = stage.labelPaints.paints;
     stage.label->SetCaption(QString());
-    QVERIFY(stage.label->RepaintCount() > labelPaints);
+    QVERIFY(stage.labelPaints.paints > labelPaints);
     QCOMPARE(InkRect(stage.Shown()), QRect());
 }
 
@@ -184,9 +219,9 @@ void TransLabelTest::SameCaptionRepaintsEachTime()
     QVERIFY(stage.Show());
     stage.label->SetCaption(QStringLiteral("7"));
     const QImage first = stage.Shown();
-    const int paints = stage.label->RepaintCount();
+    const int paints = stage.labelPaints.paints;
     stage.label->SetCaption(QStringLiteral("7"));
-    QVERIFY(stage.label->RepaintCount() > paints);
+    QVERIFY(stage.labelPaints.paints > paints);
     QCOMPARE(stage.Shown(), first);
 }
 
@@ -216,10 +251,10 @@ void TransLabelTest::EverySetterRepaintsBeforeReturning()
     QVERIFY(stage.Show());
     for (const Setter &setter : setters) {
         const int skinPaints = stage.skin.paints;
-        const int labelPaints = stage.label->RepaintCount();
+        const int labelPaints = stage.labelPaints.paints;
         setter.set(*stage.label);
         QVERIFY2(stage.skin.paints > skinPaints, setter.name);
-        QVERIFY2(stage.label->RepaintCount() > labelPaints, setter.name);
+        QVERIFY2(stage.labelPaints.paints > labelPaints, setter.name);
     }
 }
 
@@ -452,10 +487,9 @@ void TransLabelTest::OutOfRangeValuesAreClamped_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("written");
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("stored"); // the value it draws like
     QTest::newRow("effect below") << "effect" << -1 << 0;
     QTest::newRow("effect above") << "effect" << 7 << 3;
-    QTest::newRow("effect in range") << "effect" << 2 << 2;
     QTest::newRow("horizontal below") << "horizontal" << INT_MIN << 0;
     QTest::newRow("horizontal above") << "horizontal" << 3 << 2;
     QTest::newRow("vertical below") << "vertical" << -5 << 0;
@@ -467,17 +501,19 @@ void TransLabelTest::OutOfRangeValuesAreClamped()
     QFETCH(QString, field);
     QFETCH(int, written);
     QFETCH(int, stored);
-    TransLabel label;
-    if (field == "effect") {
-        label.SetEffect(written);
-        QCOMPARE(label.Effect(), stored);
-    } else if (field == "horizontal") {
-        label.SetHorizontalAlign(written);
-        QCOMPARE(label.HorizontalAlign(), stored);
-    } else {
-        label.SetVerticalAlign(written);
-        QCOMPARE(label.VerticalAlign(), stored);
-    }
+    const auto setTo = [&field](int value) {
+        return [&field, value](TransLabel &label) {
+            if (field == "effect")
+                label.SetEffect(value);
+            else if (field == "horizontal")
+                label.SetHorizontalAlign(value);
+            else
+                label.SetVerticalAlign(value);
+        };
+    };
+    const QImage drawn = DrawnAfter(setTo(written));
+    QVERIFY(!InkRect(drawn).isNull());
+    QCOMPARE(drawn, DrawnAfter(setTo(stored)));
 }
 
 void TransLabelTest::FontSizeEdit_data()
@@ -639,12 +675,12 @@ void TransLabelTest::FocusedLabelIgnoresKeysAndShowsNoMark()
     const QImage unfocused = stage.Shown();
 
     // Taking and losing the focus paints nothing: there is no mark to draw.
-    const int paints = stage.label->RepaintCount();
+    const int paints = stage.labelPaints.paints;
     stage.label->clearFocus();
     stage.label->setFocus(); // the window-created action does this
     QVERIFY(stage.label->hasFocus());
     QCoreApplication::processEvents(); // where a pending repaint would happen
-    QCOMPARE(stage.label->RepaintCount(), paints);
+    QCOMPARE(stage.labelPaints.paints, paints);
     stage.label->SetCaption(QStringLiteral("12"));
     QCOMPARE(stage.Shown(), unfocused);
 

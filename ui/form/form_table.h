@@ -147,19 +147,17 @@ inline constexpr auto kKeyForm = std::to_array<KeyRow>({
 });
 
 // Properties of the hidden edit box that holds the entry text. It is never shown, so its looks
-// matter only to anyone who inspects it.
+// matter only to anyone who inspects it; a box that is never drawn has no use for the form's
+// frame (none) and alignment (left), and keeps neither.
 struct EditBoxRow {
     const char *objectName;
     FontRow font;
     unsigned textColour;       // 0x00BBGGRR
     unsigned backgroundColour; // 0x00BBGGRR
-    int horizontalAlign;
-    bool frame;
-    const char *content; // initial, UTF-8
+    const char *content;       // initial, UTF-8
 };
 
-inline constexpr EditBoxRow kEntryBoxForm{"编辑框1", kDisplayFont, 0x00000000, 0x00FFFFFF,
-                                          0,         false,        ""};
+inline constexpr EditBoxRow kEntryBoxForm{"编辑框1", kDisplayFont, 0x00000000, 0x00FFFFFF, ""};
 
 // The timer: Period in milliseconds, 0 or less meaning stopped.
 struct TimerRow {
