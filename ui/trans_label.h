@@ -17,6 +17,8 @@
 
 namespace deskcalc {
 
+class ScreenReaderNews;
+
 // The extra copy of the text drawn under it. The form stores these as numbers.
 enum LabelEffect : int {
     Plain = 0,    // nothing
@@ -80,6 +82,18 @@ public:
 
     bool WordWrap() const { return wordWrap_; }
 
+    // Makes the label a display to screen readers: its accessible name becomes `name` followed
+    // by the caption, and each caption set while the label is shown is told to them as news
+    // (ScreenReaderNews), which they speak once without the focus moving; `emptyWords` stands
+    // for an empty caption. Nothing drawn changes.
+    void SetScreenReaderDisplay(const QString &name, const QString &emptyWords);
+
+    // The news of a screen-reader display, else nullptr.
+    ScreenReaderNews *News() const { return news_; }
+
+    // The accessible name: the caption, or for a screen-reader display its name and caption.
+    QString ScreenReaderName() const;
+
     // How many times paintEvent has run: a test sees that a setter repainted before returning.
     int RepaintCount() const { return repaintCount_; }
 
@@ -107,6 +121,9 @@ private:
     int verticalAlign_ = AlignMiddle;
     bool wordWrap_ = false;
     int repaintCount_ = 0;
+    ScreenReaderNews *news_ = nullptr; // a child object, when the label is a display
+    QString displayName_;
+    QString emptyWords_;
 };
 
 } // namespace deskcalc
