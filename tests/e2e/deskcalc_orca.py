@@ -30,7 +30,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -40,12 +39,11 @@ SKIP = 77
 ORCA = "/usr/bin/orca"
 PLACE = ((SCREEN[0] - WINDOW_SIZE[0]) // 2, (SCREEN[1] - WINDOW_SIZE[1]) // 2)
 
-# What each language calls the display and an empty display, and the key names the test hears.
+# What each language calls the display, an empty display, and the clear key. The digit keys are
+# named by their digits in both.
 LANGUAGES = {
-    "C.UTF-8": {"display": "display", "empty": "empty",
-                "0": "0", "1": "1", "2": "2", "=": "equals", ".": "point"},
-    "zh_CN.UTF-8": {"display": "显示", "empty": "空",
-                    "0": "0", "1": "1", "2": "2", "=": "等于", ".": "小数点"},
+    "C.UTF-8": {"display": "display", "empty": "empty", "clear": "clear"},
+    "zh_CN.UTF-8": {"display": "显示", "empty": "空", "clear": "清除"},
 }
 
 SECONDS_PER_LANGUAGE = 90  # the whole run of one language; ctest's own limit is above both
@@ -132,11 +130,14 @@ class Session:
         self.workdir = workdir
         self.lang = lang
         self.groups = []  # processes that lead a process group of their own, last first
+        self.logs = []
         self.env = None
         self.speech = None
 
-    def _spawn(self, args, name, env=None, **kwargs):
+    def spawn(self, args, name, env=None, **kwargs):
+        """Starts a process in a process group of its own, its output in NAME.log."""
         log = open(os.path.join(self.workdir, f"{name}.log"), "w")
+        self.logs.append(log)
         process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
                                    stdout=kwargs.pop("stdout", log), stderr=log,
                                    start_new_session=True, **kwargs)
@@ -185,7 +186,7 @@ class Session:
         self.env = env
 
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                      "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"], "xvfb",
                     pass_fds=[write_end])
         os.close(write_end)
@@ -194,14 +195,14 @@ class Session:
         # The accessibility bus and its registry are started by the session bus on demand, in
         # the bus's process group.
         read_end, write_end = os.pipe()
-        self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                      f"--print-address={write_end}"], "dbus", pass_fds=[write_end])
         os.close(write_end)
         env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, 20,
                                                           "dbus-daemon did not start")
 
         socket = os.path.join(runtime, "speechd.sock")
-        self._spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--log-level", "2",
+        self.spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--log-level", "2",
                      "--config-dir", speechd_conf, "--socket-path", socket,
                      "--log-dir", self.workdir], "speechd", stdout=subprocess.DEVNULL,
                     env=dict(env, LANG="C.UTF-8"))  # a service: needs no generated locale
@@ -213,7 +214,7 @@ class Session:
         self.speech = Speech(log)
         with open(ORCA) as front_door:  # Orca's own interpreter, with its modules
             python = front_door.readline()[2:].strip() or "/usr/bin/python3"
-        orca = self._spawn([python, "-c", ORCA_LAUNCHER, ORCA, log,
+        orca = self.spawn([python, "-c", ORCA_LAUNCHER, ORCA, log,
                             "--user-prefs", os.path.join(home, "orca"),
                             "--disable", "braille"], "orca")
         started = _translate("Screen reader on.", self.lang)
@@ -237,6 +238,8 @@ class Session:
             except (ProcessLookupError, PermissionError):
                 pass
             _stop(process)
+        for log in self.logs:
+            log.close()
 
 
 def _wait(predicate, timeout, interval=0.05):
@@ -265,8 +268,9 @@ def key(env, name):
     run(["xdotool", "key", "--clearmodifiers", name], env=env)
 
 
-def first_word(said):
-    return said.split(" ", 1)[0]
+def named(name):
+    """Does an utterance announce a control named `name` (its name, then its role)?"""
+    return lambda said: said.split(" ", 1)[0] == name and said not in (name, name + ".")
 
 
 def spoken(content):
@@ -280,24 +284,25 @@ def work(session, program, report):
     words = LANGUAGES[session.lang]
     speech, env = session.speech, session.env
     speech.mark()
-    process = session._spawn([program], "deskcalc", env=dict(env))
+    process = session.spawn([program], "deskcalc", env=dict(env))
     display = words["display"]
-    said = speech.expect(lambda s: first_word(s) == display, 30, alive=process)
+    said = speech.expect(lambda s: s.split(" ", 1)[0] == display, 30, alive=process)
     report.check(said is not None and not any(c.isdigit() for c in said),
                  f"at start Orca announces the focused display by its name {display!r}",
                  f"said {speech.since_mark()}")
 
     # (what the user does, what Orca must say after it, what the step checks)
-    steps = [(lambda: key(env, "Tab"), lambda s: first_word(s) == words["0"] and s != "0.",
-              "Tab moves to the 0 key: Orca names it"),
-             (lambda: key(env, "Tab"), lambda s: first_word(s) == words["1"] and s != "1.",
-              "Tab moves to the 1 key: Orca names it"),
+    steps = [(lambda: key(env, "Tab"), named("0"), "Tab moves to the 0 key: Orca names it"),
+             (lambda: key(env, "Tab"), named("1"), "Tab moves to the 1 key: Orca names it"),
              (lambda: key(env, "space"), spoken("1"), "Space presses 1: Orca says 1"),
-             (lambda: key(env, "Tab"), lambda s: first_word(s) == words["2"] and s != "2.",
-              "Tab moves to the 2 key: Orca names it"),
+             (lambda: key(env, "Tab"), named("2"), "Tab moves to the 2 key: Orca names it"),
              (lambda: key(env, "space"), spoken("12"), "Space presses 2: Orca says 12"),
-             (lambda: key(env, "shift+Tab"), lambda s: first_word(s) == words["1"] and s != "1.",
-              "Shift+Tab moves back to the 1 key: Orca names it")]
+             (lambda: key(env, "shift+Tab"), named("1"),
+              "Shift+Tab moves back to the 1 key: Orca names it"),
+             (lambda: key(env, "shift+Tab"), named("0"),
+              "Shift+Tab moves back to the 0 key: Orca names it"),
+             (lambda: key(env, "shift+Tab"), named(words["clear"]),
+              f"Shift+Tab wraps round to the clear key: Orca names it {words['clear']!r}")]
     # Clicks: only the display's content is checked. Whether Orca names a key that a click
     # focuses depends on its own handling of the press and the focus event.
     results = []
@@ -314,7 +319,7 @@ def work(session, program, report):
         said = speech.expect(expected, 10, alive=process)
         report.check(said is not None, what, f"said {speech.since_mark()}")
     # Each key action's content is said once: the contents Orca said in all, in order.
-    said = [s.rstrip(".") for s in speech.lines if s.rstrip(".") in contents or s in contents]
+    said = [s.rstrip(".") for s in speech.lines if s.rstrip(".") in contents]
     report.check(said == ["1", "12", *results], "Orca says each new display content once",
                  f"said {said}")
     key(env, "Escape")
