@@ -697,26 +697,15 @@ void TransLabelTest::DisplayIsNamedAndHoldsItsNews()
     stage.label->SetCaption(QStringLiteral("12"));
     QCOMPARE(display->text(QAccessible::Name), QStringLiteral("display 12"));
 
-    // display > status bar > notification: inside a status bar a reader speaks a notification
-    // by its name alone. Both lie over the display and draw nothing.
+    // Its one child is its news (ScreenReaderNews), which draws nothing.
     QVERIFY(stage.Show());
     const QImage before = stage.Shown();
     QCOMPARE(display->childCount(), 1);
-    QAccessibleInterface *status = display->child(0);
-    QVERIFY(status);
-    QCOMPARE(status->role(), QAccessible::StatusBar);
-    QCOMPARE(status->parent(), display);
-    QCOMPARE(display->indexOfChild(status), 0);
-    QCOMPARE(status->childCount(), 1);
-    QAccessibleInterface *notice = status->child(0);
-    QVERIFY(notice);
-    QCOMPARE(notice->role(), QAccessible::Notification);
-    QCOMPARE(notice->parent(), status);
-    QCOMPARE(status->indexOfChild(notice), 0);
-    QCOMPARE(notice->rect(), display->rect());
-    QVERIFY(!notice->state().invisible);
-    stage.label->News()->Tell(QStringLiteral("12"));
-    QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("12"));
+    QCOMPARE(display->child(0), stage.label->News()->Node());
+    QCOMPARE(display->indexOfChild(stage.label->News()->Node()), 0);
+    QCOMPARE(display->child(1), nullptr);
+    stage.label->SetCaption(QStringLiteral("12"));
+    QCOMPARE(stage.label->News()->NoticeNode()->text(QAccessible::Name), QStringLiteral("12"));
     QCOMPARE(stage.Shown(), before);
 }
 
