@@ -46,7 +46,7 @@ LANGUAGES = {
     "zh_CN.UTF-8": {"display": "显示", "empty": "空", "clear": "清除"},
 }
 
-SECONDS_PER_LANGUAGE = 90  # the whole run of one language; ctest's own limit is above both
+SECONDS_PER_LANGUAGE = 120  # the whole run of one language, on a busy machine; ctest allows both
 
 # Runs Orca's own front door (/usr/bin/orca) as the module docstring says.
 ORCA_LAUNCHER = r"""
@@ -81,19 +81,18 @@ class Speech:
         self.lines = []  # every utterance so far, in order
         self._seen = 0  # utterances already looked at by expect()
         self._offset = 0
-        self._partial = ""
+        self._partial = b""  # the end of the log after its last full line
 
     def _read(self):
         try:
-            with open(self.path, encoding="utf-8", errors="replace") as log:
+            with open(self.path, "rb") as log:
                 log.seek(self._offset)
                 data = log.read()
-                self._offset = log.tell()
         except FileNotFoundError:
             return
-        data = self._partial + data
-        complete, _, self._partial = data.rpartition("\n")
-        for line in complete.splitlines():
+        self._offset += len(data)
+        complete, _, self._partial = (self._partial + data).rpartition(b"\n")
+        for line in complete.decode("utf-8", errors="replace").splitlines():
             said = self.LINE.search(line)
             if said:
                 self.lines.append(said.group(1))
@@ -109,7 +108,7 @@ class Speech:
         end = time.monotonic() + timeout
         while True:
             if alive is not None and alive.poll() is not None:
-                timeout = 0
+                end = 0  # one more look at the log, then give up
             self._read()
             for said in self.lines[self._seen:]:
                 if predicate(said):
