@@ -30,6 +30,9 @@ packages=(
     # screen-reader end-to-end test; dbus-launch (dbus-x11) so that the test without a session
     # bus can see that the program starts none
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0
+    # the screen reader end to end: Orca, speaking through speech-dispatcher and espeak-ng into
+    # libao's silent "null" driver (libao4 carries it), so that no sound device is needed
+    orca speech-dispatcher speech-dispatcher-espeak-ng libao4
     # desktop integration checks, the Debian package and its dependencies, the manual page
     appstream desktop-file-utils dpkg-dev file man-db
     # what a distribution checks in the package: lintian, hardening-check, diffoscope

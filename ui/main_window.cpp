@@ -180,9 +180,13 @@ void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
     label.SetHorizontalAlign(properties.horizontalAlign);
     label.SetVerticalAlign(properties.verticalAlign);
     label.SetWordWrap(properties.wordWrap);
-    if (std::string_view(row.objectName) == kDisplayLabelName) // its name is the entry it shows
+    if (std::string_view(row.objectName) == kDisplayLabelName) {
+        // Named "display" and the entry it shows; screen readers hear each new entry.
+        label.SetScreenReaderDisplay(QCoreApplication::translate("Display", "display"),
+                                     QCoreApplication::translate("Display", "empty"));
         label.setAccessibleDescription(
             QCoreApplication::translate("Display", "the entry or the last result"));
+    }
 }
 
 void MainWindow::ApplyEntryRow(EditBox &entry)

@@ -4,6 +4,7 @@
 #include "trans_label.h"
 
 #include "gbk.h"
+#include "screen_reader_news.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -82,7 +83,8 @@ bool HasOwnBoldFace(const QFont &font)
     return bold;
 }
 
-// Screen readers see a label as static text named by its caption.
+// Screen readers see a label as static text named by its caption; a screen-reader display has
+// its news as its one child.
 class AccessibleTransLabel : public QAccessibleWidget
 {
 public:
@@ -94,9 +96,31 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<const TransLabel *>(widget())->Caption();
+            return Label()->ScreenReaderName();
         return QAccessibleWidget::text(kind);
     }
+
+    int childCount() const override
+    {
+        return Label()->News() ? 1 : QAccessibleWidget::childCount();
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (ScreenReaderNews *news = Label()->News())
+            return index == 0 ? news->Node() : nullptr;
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (ScreenReaderNews *news = Label()->News())
+            return child && child == news->Node() ? 0 : -1;
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    const TransLabel *Label() const { return static_cast<const TransLabel *>(widget()); }
 };
 
 QAccessibleInterface *MakeAccessibleTransLabel(const QString &className, QObject *object)
@@ -140,6 +164,23 @@ void TransLabel::SetCaption(const QString &caption)
     caption_ = caption;
     RefreshLabelArea();
     AnnounceCaption();
+}
+
+void TransLabel::SetScreenReaderDisplay(const QString &name, const QString &emptyWords)
+{
+    if (!news_)
+        news_ = new ScreenReaderNews(this);
+    displayName_ = name;
+    emptyWords_ = emptyWords;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+QString TransLabel::ScreenReaderName() const
+{
+    if (!news_)
+        return caption_;
+    return caption_.isEmpty() ? displayName_ : displayName_ + QLatin1Char(' ') + caption_;
 }
 
 void TransLabel::SetCaption(const Text &caption)
@@ -223,10 +264,14 @@ void TransLabel::RefreshLabelArea()
 
 void TransLabel::AnnounceCaption()
 {
-    // The accessible name follows the caption (setAccessibleName would pin it); a screen reader
-    // hears the display change through NameChanged.
+    // The accessible name follows the caption (setAccessibleName would pin it). Screen readers
+    // present a name change only on the control with the focus, which a key action leaves on its
+    // key: a display also tells its caption as news. Not while hidden: the window sets the
+    // display's first caption before it is shown, and only key actions are news.
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    if (news_ && isVisible())
+        news_->Tell(caption_.isEmpty() ? emptyWords_ : caption_);
 }
 
 QFont TransLabel::ChooseFont() const

@@ -17,6 +17,8 @@
 
 namespace deskcalc {
 
+class ScreenReaderNews;
+
 // The extra copy of the text drawn under it. The form stores these as numbers.
 enum LabelEffect : int {
     Plain = 0,    // nothing
@@ -74,6 +76,18 @@ public:
 
     std::optional<FontDescription> LabelFont() const { return font_; }
 
+    // Makes the label a display to screen readers: its accessible name becomes `name` followed
+    // by the caption, and each caption set while the label is shown is told to them as news
+    // (ScreenReaderNews), which they speak once without the focus moving; `emptyWords` stands
+    // for an empty caption. Nothing drawn changes.
+    void SetScreenReaderDisplay(const QString &name, const QString &emptyWords);
+
+    // The news of a screen-reader display, else nullptr.
+    ScreenReaderNews *News() const { return news_; }
+
+    // The accessible name: the caption, or for a screen-reader display its name and caption.
+    QString ScreenReaderName() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // The label draws no focus mark: taking or losing the focus repaints nothing.
@@ -97,6 +111,9 @@ private:
     int horizontalAlign_ = AlignLeft;
     int verticalAlign_ = AlignMiddle;
     bool wordWrap_ = false;
+    ScreenReaderNews *news_ = nullptr; // a child object, when the label is a display
+    QString displayName_;
+    QString emptyWords_;
 };
 
 } // namespace deskcalc

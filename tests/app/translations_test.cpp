@@ -6,6 +6,7 @@
 #include "button.h"
 #include "fatal_error.h"
 #include "main_window.h"
+#include "screen_reader_news.h"
 #include "trans_label.h"
 #include "translations.h"
 
@@ -52,6 +53,17 @@ private slots:
         for (const auto &key : keys)
             QCOMPARE(window.Key(key.key)->accessibleName(),
                      QString::fromUtf8(chinese ? key.chinese : key.english));
+        // The display is named for what it is, and an empty one is told as such.
+        window.Display()->SetCaption(QStringLiteral("12"));
+        QCOMPARE(window.Display()->ScreenReaderName(),
+                 chinese ? QStringLiteral("显示 12") : QStringLiteral("display 12"));
+        window.Display()->SetCaption(QString());
+        QCOMPARE(window.Display()->ScreenReaderName(),
+                 chinese ? QStringLiteral("显示") : QStringLiteral("display"));
+        window.show();
+        window.Display()->SetCaption(QString());
+        QCOMPARE(window.Display()->News()->Text(),
+                 chinese ? QStringLiteral("空") : QStringLiteral("empty"));
         QCOMPARE(window.Display()->accessibleDescription(),
                  chinese ? QStringLiteral("输入的数或上次的结果")
                          : QStringLiteral("the entry or the last result"));

@@ -334,15 +334,17 @@ class ScreenReader:
                 elif role in (Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER) and \
                         node is self.app:
                     self.window = child
-                if role != Atspi.Role.PUSH_BUTTON and self.extents(child) == display_box:
+                if role == Atspi.Role.LABEL and self.extents(child) == display_box:
                     self.display = child
         for button in buttons:
             self.keys[button.get_name()] = button
         return buttons
 
     def display_text(self):
+        """The display's accessible name is what it is ("display", "显示") and then, after a
+        space, the entry it shows; an entry holds no space."""
         self.display.clear_cache()
-        return self.display.get_name()
+        return self.display.get_name().partition(" ")[2]
 
     def focused_keys(self):
         names = []

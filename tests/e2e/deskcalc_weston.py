@@ -142,7 +142,8 @@ def find_display(reader):
                 continue
             stack.append(child)
             x, y, width, height = reader.extents(child)
-            if child.get_role() != Atspi.Role.PUSH_BUTTON and \
+            # The display is a label; its news for screen readers lie over it too.
+            if child.get_role() == Atspi.Role.LABEL and \
                     (x - left, y - top, width, height) == DISPLAY_RECT:
                 return child
     return None

@@ -7,6 +7,7 @@
 // the old picture.
 
 #include "gbk.h"
+#include "screen_reader_news.h"
 #include "trans_label.h"
 
 #include <QAccessible>
@@ -159,6 +160,9 @@ private slots:
     void FocusedLabelIgnoresKeysAndShowsNoMark();
     void PressStaysOnTheLabelAndTakesNoFocus();
     void ScreenReaderHearsTheCaption();
+    void DisplayIsNamedAndHoldsItsNews();
+    void DisplayTellsEachCaptionOnceWhileShown_data();
+    void DisplayTellsEachCaptionOnceWhileShown();
 };
 
 void TransLabelTest::NewLabelHasTheKindsDefaults()
@@ -714,6 +718,66 @@ void TransLabelTest::ScreenReaderHearsTheCaption()
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("42"));
     label.SetCaption(QStringLiteral("42.5"));
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("42.5"));
+    QCOMPARE(shown->childCount(), 0); // no news: only a display has them
+}
+
+void TransLabelTest::DisplayIsNamedAndHoldsItsNews()
+{
+    Stage stage;
+    stage.label->SetScreenReaderDisplay(QStringLiteral("display"), QStringLiteral("empty"));
+    QAccessibleInterface *display = QAccessible::queryAccessibleInterface(stage.label);
+    QVERIFY(display);
+    QCOMPARE(display->role(), QAccessible::StaticText);
+    stage.label->SetCaption(QString());
+    QCOMPARE(display->text(QAccessible::Name), QStringLiteral("display"));
+    stage.label->SetCaption(QStringLiteral("12"));
+    QCOMPARE(display->text(QAccessible::Name), QStringLiteral("display 12"));
+
+    // Its one child is its news (ScreenReaderNews), which draws nothing.
+    QVERIFY(stage.Show());
+    const QImage before = stage.Shown();
+    QCOMPARE(display->childCount(), 1);
+    QCOMPARE(display->child(0), stage.label->News()->Node());
+    QCOMPARE(display->indexOfChild(stage.label->News()->Node()), 0);
+    QCOMPARE(display->child(1), nullptr);
+    stage.label->SetCaption(QStringLiteral("12"));
+    QCOMPARE(stage.label->News()->NoticeNode()->text(QAccessible::Name), QStringLiteral("12"));
+    QCOMPARE(stage.Shown(), before);
+}
+
+void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("a result") << QStringList{QStringLiteral("10")} << QStringList{"10"};
+    QTest::newRow("the same twice") << QStringList{"7", "7"} << QStringList{"7", "7"};
+    QTest::newRow("cleared") << QStringList{"12", ""} << QStringList{"12", "empty"};
+    QTest::newRow("infinity") << QStringList{"1.#INF"} << QStringList{"1.#INF"};
+}
+
+// The offscreen platform has no accessibility bridge, so the events a Tell raises reach no one
+// here (the end-to-end test with Orca hears them); what is told, and how often, can be seen.
+void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, told);
+    Stage stage;
+    stage.label->SetScreenReaderDisplay(QStringLiteral("display"), QStringLiteral("empty"));
+    const ScreenReaderNews *news = stage.label->News();
+    QVERIFY(news);
+    stage.label->SetCaption(QStringLiteral("5")); // the window sets it up before showing it
+    QCOMPARE(news->TimesTold(), 0);
+    QVERIFY(stage.Show());
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        stage.label->SetCaption(captions[i]);
+        QCOMPARE(news->TimesTold(), i + 1);
+        QCOMPARE(news->Text(), told[i]);
+    }
+    // Font edits after the equals key are no news; a hidden display tells none.
+    stage.label->SetFontBold(true);
+    stage.label->hide();
+    stage.label->SetCaption(QStringLiteral("3"));
+    QCOMPARE(news->TimesTold(), captions.size());
 }
 
 } // namespace deskcalc

@@ -4,6 +4,14 @@
 <context>
     <name>Display</name>
     <message>
+        <source>display</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>空</translation>
+    </message>
+    <message>
         <source>the entry or the last result</source>
         <translation>输入的数或上次的结果</translation>
     </message>

@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
+// ScreenReaderNews: what screen readers find under the widget that owns the news, and what a
+// Tell leaves there. The offscreen platform has no accessibility bridge, so the events a Tell
+// raises reach no one here; the end-to-end test with Orca hears them.
+
+#include "screen_reader_news.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QtTest>
+
+namespace deskcalc {
+namespace {
+
+// A widget whose accessible node lists its news as its one child, as the display does.
+class Source : public QWidget
+{
+public:
+    Source() { setGeometry(14, 46, 255, 56); }
+
+    ScreenReaderNews *news = new ScreenReaderNews(this);
+};
+
+class AccessibleSource : public QAccessibleWidget
+{
+public:
+    explicit AccessibleSource(QWidget *widget) : QAccessibleWidget(widget, QAccessible::StaticText)
+    {
+    }
+
+    int childCount() const override { return 1; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? static_cast<Source *>(widget())->news->Node() : nullptr;
+    }
+};
+
+QAccessibleInterface *MakeAccessibleSource(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QWidget") && object && object->objectName() == "source")
+        return new AccessibleSource(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+class ScreenReaderNewsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void initTestCase() { QAccessible::installFactory(MakeAccessibleSource); }
+
+    // source > status bar > notification: inside a status bar a reader speaks a notification by
+    // its name alone. Both lie over the source and are as visible as it is.
+    void NewsIsAStatusBarHoldingOneNotification()
+    {
+        Source source;
+        source.setObjectName("source");
+        QAccessibleInterface *status = source.news->Node();
+        QVERIFY(status);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->parent(), QAccessible::queryAccessibleInterface(&source));
+        QCOMPARE(status->childCount(), 1);
+        QAccessibleInterface *notice = status->child(0);
+        QVERIFY(notice);
+        QCOMPARE(notice, source.news->NoticeNode());
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->parent(), status);
+        QCOMPARE(status->indexOfChild(notice), 0);
+        QCOMPARE(notice->childCount(), 0);
+        QCOMPARE(notice->child(0), nullptr);
+        QVERIFY(notice->state().invisible);
+        source.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&source));
+        QVERIFY(!notice->state().invisible);
+        QVERIFY(!status->state().invisible);
+        const QRect place(source.mapToGlobal(QPoint(0, 0)), source.size());
+        QCOMPARE(notice->rect(), place);
+        QCOMPARE(status->rect(), place);
+    }
+
+    // Each Tell names the notification anew, the same text twice included.
+    void TellNamesTheNotification()
+    {
+        Source source;
+        QAccessibleInterface *notice = source.news->NoticeNode();
+        QCOMPARE(source.news->Text(), QString());
+        QCOMPARE(notice->text(QAccessible::Name), QString());
+        for (const QString &text : {QStringLiteral("10"), QStringLiteral("10"),
+                                    QStringLiteral("1.#INF"), QStringLiteral("空")}) {
+            const int before = source.news->TimesTold();
+            source.news->Tell(text);
+            QCOMPARE(source.news->TimesTold(), before + 1);
+            QCOMPARE(notice->text(QAccessible::Name), text);
+            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
+        }
+    }
+
+    // The nodes go with the source.
+    void NodesGoWithTheirSource()
+    {
+        auto *source = new Source;
+        const QAccessible::Id status = QAccessible::uniqueId(source->news->Node());
+        const QAccessible::Id notice = QAccessible::uniqueId(source->news->NoticeNode());
+        QVERIFY(QAccessible::accessibleInterface(status));
+        delete source;
+        QCOMPARE(QAccessible::accessibleInterface(status), nullptr);
+        QCOMPARE(QAccessible::accessibleInterface(notice), nullptr);
+    }
+};
+
+} // namespace deskcalc
+
+QTEST_MAIN(deskcalc::ScreenReaderNewsTest)
+#include "screen_reader_news_test.moc"
