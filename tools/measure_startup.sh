@@ -68,7 +68,7 @@ while [ $# -gt 0 ]; do
 done
 [[ "$runs" =~ ^[0-9]+$ ]] && [ "$runs" -ge 1 ] && [ "$runs" -le 1000 ] || usage
 
-gtk_theme=$(find /usr/lib/*/qt6/plugins/platformthemes -name 'libqgtk3.so' 2>/dev/null | head -n1)
+gtk_theme=$(find /usr/lib/*/qt6/plugins/platformthemes -name 'libqgtk3.so' 2>/dev/null | head -n1 || true)
 if [[ " $desktops " == *" gnome "* ]] && [ -z "$gtk_theme" ]; then
     echo "measuring on the GNOME desktop needs Qt's GTK platform theme:" \
         "apt-get install qt6-gtk-platformtheme" >&2
