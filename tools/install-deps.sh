@@ -15,6 +15,8 @@ packages=(
     googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user # cross
     # window, on X11 and natively on Wayland
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
+    # the tests that hear the accessibility events switch Qt's platform accessibility on
+    qt6-base-private-dev
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
     libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
     # fonts: a CJK face for the display and the mode-switch word

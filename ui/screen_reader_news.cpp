@@ -79,7 +79,6 @@ ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source), notice_(n
 void ScreenReaderNews::Tell(const QString &text)
 {
     text_ = text;
-    ++timesTold_;
     // The name first, so that a reader's cached name is dropped before it reads the news.
     QAccessibleEvent renamed(notice_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);

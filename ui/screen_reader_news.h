@@ -37,9 +37,6 @@ public:
     // The text last told; empty before the first Tell.
     QString Text() const { return text_; }
 
-    // How many times Tell has run.
-    int TimesTold() const { return timesTold_; }
-
     QWidget *Source() const;
 
     // The status bar's node: the child that the source's accessible node lists.
@@ -51,7 +48,6 @@ public:
 private:
     QObject *notice_;
     QString text_;
-    int timesTold_ = 0;
 };
 
 } // namespace deskcalc

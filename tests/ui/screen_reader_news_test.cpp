@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// ScreenReaderNews: what screen readers find under the widget that owns the news, and what a
-// Tell leaves there. The offscreen platform has no accessibility bridge, so the events a Tell
-// raises reach no one here; the end-to-end test with Orca hears them.
+// ScreenReaderNews: what screen readers find under the widget that owns the news, what a Tell
+// leaves there, and the events a Tell raises for them.
 
+#include "heard_notifications.h"
 #include "screen_reader_news.h"
 
 #include <QAccessible>
@@ -84,19 +84,24 @@ private slots:
         QCOMPARE(status->rect(), place);
     }
 
-    // Each Tell names the notification anew, the same text twice included.
-    void TellNamesTheNotification()
+    // Each Tell names the notification anew and shows it, the same text twice included: the
+    // name first, so that a reader's cached name is gone before it reads the news.
+    void TellNamesAndShowsTheNotification()
     {
         Source source;
         QAccessibleInterface *notice = source.news->NoticeNode();
         QCOMPARE(source.news->Text(), QString());
         QCOMPARE(notice->text(QAccessible::Name), QString());
+        const HeardNotifications heard;
+        QCOMPARE(heard.events, QList<HeardEvent>());
+        QList<HeardEvent> told;
         for (const QString &text : {QStringLiteral("10"), QStringLiteral("10"),
                                     QStringLiteral("1.#INF"), QStringLiteral("空")}) {
-            const int before = source.news->TimesTold();
             source.news->Tell(text);
-            QCOMPARE(source.news->TimesTold(), before + 1);
-            QCOMPARE(notice->text(QAccessible::Name), text);
+            told.append({notice->object(), QAccessible::NameChanged, text});
+            told.append({notice->object(), QAccessible::ObjectShow, text});
+            QCOMPARE(heard.events, told);
+            QCOMPARE(source.news->Text(), text);
             QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
         }
     }

@@ -7,6 +7,7 @@
 // the old picture.
 
 #include "gbk.h"
+#include "heard_notifications.h"
 #include "screen_reader_news.h"
 #include "trans_label.h"
 
@@ -755,8 +756,8 @@ void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown_data()
     QTest::newRow("infinity") << QStringList{"1.#INF"} << QStringList{"1.#INF"};
 }
 
-// The offscreen platform has no accessibility bridge, so the events a Tell raises reach no one
-// here (the end-to-end test with Orca hears them); what is told, and how often, can be seen.
+// A caption set while the display is shown is told once as a notification shown anew; the first
+// caption, set before the window is shown, is not.
 void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown()
 {
     QFETCH(QStringList, captions);
@@ -765,19 +766,22 @@ void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown()
     stage.label->SetScreenReaderDisplay(QStringLiteral("display"), QStringLiteral("empty"));
     const ScreenReaderNews *news = stage.label->News();
     QVERIFY(news);
+    const QObject *notice = news->NoticeNode()->object();
+    const HeardNotifications heard;
     stage.label->SetCaption(QStringLiteral("5")); // the window sets it up before showing it
-    QCOMPARE(news->TimesTold(), 0);
+    QCOMPARE(heard.Shown(), QList<HeardEvent>());
     QVERIFY(stage.Show());
+    QList<HeardEvent> shown;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         stage.label->SetCaption(captions[i]);
-        QCOMPARE(news->TimesTold(), i + 1);
-        QCOMPARE(news->Text(), told[i]);
+        shown.append({notice, QAccessible::ObjectShow, told[i]});
+        QCOMPARE(heard.Shown(), shown);
     }
     // Font edits after the equals key are no news; a hidden display tells none.
     stage.label->SetFontBold(true);
     stage.label->hide();
     stage.label->SetCaption(QStringLiteral("3"));
-    QCOMPARE(news->TimesTold(), captions.size());
+    QCOMPARE(heard.Shown(), shown);
 }
 
 } // namespace deskcalc
