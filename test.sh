@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh
+tools/install-deps.sh test
 tools/check-format.sh
 tools/check-package.sh
 cmake --workflow --preset dev
