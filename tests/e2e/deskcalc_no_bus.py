@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run  # noqa: E402
+from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run  # noqa: E402
 
 
 def processes_with(marker):
@@ -47,21 +47,14 @@ def main():
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
+    display = private_display()
 
     report = Report()
     workdir = tempfile.mkdtemp(prefix="deskcalc-no-bus.")
     home = os.path.join(workdir, "home")
     os.mkdir(home)
-    xvfb = None
     process = None
     try:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
-                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
-
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
         env.update(DISPLAY=display, HOME=home)
@@ -86,9 +79,8 @@ def main():
         print(f"stopped: {failure}", flush=True)
         report.failures += 1
     finally:
-        for started in (process, xvfb):
-            if started:
-                _stop(started)
+        if process:
+            _stop(process)
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
     return 1 if report.failures else 0
