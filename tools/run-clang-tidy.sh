@@ -38,7 +38,8 @@ python3 - "$build/compile_commands.json" "$PWD" "$folders" "$work/compile_comman
 import json, os, re, sys
 database, root, folders, trimmed = sys.argv[1:]
 covered = re.compile(re.escape(os.path.realpath(root)) + '/(' + folders + r')/.*\.cpp$')
-# GCC's precompiled header of the Qt tests is not for clang; each source includes what it uses.
+# GCC's precompiled header of the engine tests is not for clang; each source includes what it
+# uses.
 precompiled = re.compile(r' -Winvalid-pch| -include \S*cmake_pch\.hxx')
 chosen = {}
 for entry in json.load(open(database)):
