@@ -2,15 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Installs what is missing, builds an optimised deskcalc and starts it.
+# Installs what is missing, builds an optimised deskcalc (the package preset: the program alone,
+# no tests, so that running needs none of the test tools) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh
-cmake --preset release >/dev/null
+tools/install-deps.sh run
+cmake --preset package >/dev/null
 
-cmake --build --preset release --target deskcalc
-program=build/release/app/deskcalc
+cmake --build --preset package --target deskcalc
+program=build/package/app/deskcalc
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$program"

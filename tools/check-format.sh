@@ -4,7 +4,9 @@
 
 # Fails when a C++ source does not match .clang-format, and names the files; `make format`
 # (clang-format -i) mends them. Files still in the git index but gone from the work tree are
-# skipped, with a note naming them.
+# skipped, with a note naming them. Then checks that every file carries its licence and copyright
+# (reuse lint): in a git checkout the files git tracks, as they are in the work tree, so that an
+# untracked note or log of a contributor's is no fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +46,26 @@ if [ -n "$report" ] || [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "deskcalc: ${#sources[@]} C++ files match .clang-format"
+
+if ! command -v reuse >/dev/null; then
+    echo "deskcalc: reuse is missing; tools/install-deps.sh test installs it" >&2
+    exit 1
+fi
+licensed=.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # A copy of the tracked files that are there: reuse lints every file of a folder git does not
+    # manage, and git's own lists (tracked or not) are exactly the project's files.
+    licensed=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-licences.XXXXXX")
+    trap 'rm -rf "$licensed"' EXIT
+    git ls-files -z --cached |
+        while IFS= read -r -d '' file; do if [ -f "$file" ]; then printf '%s\0' "$file"; fi; done |
+        tar --null -T - -cf - | tar -xf - -C "$licensed"
+fi
+# (Outside git, reuse says that it found no version control; that is meant here.)
+if ! (cd "$licensed" && reuse lint --quiet 2>/dev/null); then
+    (cd "$licensed" && reuse lint 2>&1) | grep -v "could not find supported VCS" |
+        sed "s|$licensed/||" | tail -n 20 >&2
+    echo "deskcalc: reuse lint failed: a file lacks its licence or copyright" >&2
+    exit 1
+fi
+echo "deskcalc: every file carries its licence and copyright"

@@ -2,9 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Checks deskcalc as a distribution would take it:
-#   - every file carries its licence and copyright (reuse lint);
+# Checks deskcalc as a distribution would take it (tools/check-format.sh checks that every file
+# carries its licence and copyright):
 #   - the package preset builds, and cpack makes build/package/deskcalc_<version>_<arch>.deb;
+#   - its control fields, copyright file, changelog and files are the expected ones
+#     (tests/e2e/check_installed.sh deb, the checks of the debian_package test);
 #   - lintian finds no error and no warning in it (info tags are shown, and allowed);
 #   - the installed AppStream metainfo validates with no note at all, even pedantic ones;
 #   - the packaged program carries Debian's hardening (hardening-check);
@@ -24,7 +26,7 @@ die() {
     echo "check-package: $*" >&2
     exit 1
 }
-for tool in reuse lintian appstreamcli hardening-check dpkg-deb cpack; do
+for tool in lintian appstreamcli hardening-check dpkg-deb cpack; do
     command -v "$tool" >/dev/null || die "$tool is missing; tools/install-deps.sh installs it"
 done
 
@@ -43,10 +45,6 @@ export SOURCE_DATE_EPOCH
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-step "reuse lint"
-reuse lint --quiet || { reuse lint | tail -n 20 >&2; die "reuse lint failed"; }
-echo "every file carries its licence and copyright"
 
 # build_package SOURCE LOG: configures, builds and packages SOURCE with the package preset; prints
 # the .deb's path. The output goes to LOG, shown when something fails.
@@ -68,6 +66,11 @@ rm -f build/package/deskcalc_*.deb
 deb=$(build_package "$source_dir" "$work/build.log")
 echo "${deb#"$source_dir"/}"
 dpkg-deb -I "$deb" | sed -n 's/^ \([A-Z][A-Za-z-]*:\)/\1/p'
+
+step "control fields, copyright, changelog and files (tests/e2e/check_installed.sh deb)"
+tests/e2e/check_installed.sh deb "$deb" "$source_dir" >"$work/contents.txt" 2>&1 ||
+    { cat "$work/contents.txt"; die "the package is not as expected"; }
+grep -v '^      ' "$work/contents.txt"
 
 step "lintian"
 if ! lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1; then

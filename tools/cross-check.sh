@@ -8,7 +8,8 @@
 # XSETTINGS reader goes the same way: its tests, and its fuzz checks over the seed corpus
 # (xsettings_replay), where 32-bit sizes would show an overflow that 64-bit ones hide.
 #   tools/cross-check.sh [arm64|armhf|i386]...     (all three when none is named)
-# Build folders build/cross-ARCH are kept between runs. Under emulation the differential test of
+# Build folders build/cross-ARCH are kept between runs, GoogleTest (gtest and gtest_main, all the
+# engine tests use) built there once for each processor. Under emulation the differential test of
 # the arithmetic checks DESKCALC_DIFFERENTIAL_PAIRS (default 65536) of its general random pairs;
 # the pairs built to land near halfway points are checked in full.
 set -euo pipefail
@@ -109,7 +110,46 @@ trap 'rm -rf "$work"' EXIT
 batch >"$work/batch"
 "$native_tool" batch <"$work/batch" >"$work/expected"
 
+# check_arch ARCH DIR: runs the tests and the batch of ARCH's build in DIR under its emulator;
+# prints one line of results (and what failed, on standard error); 1 when something failed.
+check_arch() {
+    local arch=$1 dir=$2 started=$SECONDS result=0
+    # Each test program once (not a process per test, which is slow under emulation).
+    local passed=0 skipped=0 failed=0 program ran left out=$work/$arch.out
+    for program in "$dir"/tests/engine/*_test "$dir"/tests/engine/conversions_fuzz \
+        "$dir"/tests/xsettings/xsettings_test "$dir"/tests/xsettings/xsettings_replay; do
+        if "${emulator[$arch]}" "$program" >"$out" 2>&1; then
+            ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$out")
+            left=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, .*/\1/p' "$out")
+            passed=$((passed + ${ran:-1})) # a fuzz driver or corpus replay is one test
+            skipped=$((skipped + ${left:-0}))
+        else
+            failed=$((failed + 1))
+            echo "cross-check: $arch: $(basename "$program") failed:" >&2
+            grep -E -A6 '^\[  FAILED|Failure|error' "$out" | head -n 40 >&2 ||
+                tail -n 20 "$out" >&2
+        fi
+    done
+
+    local tool=$dir/tools/engine_tool/deskcalc-engine same
+    "${emulator[$arch]}" "$tool" batch <"$work/batch" >"$work/$arch"
+    if cmp -s "$work/expected" "$work/$arch"; then
+        same="byte-identical to this machine's ($(wc -l <"$work/expected") lines)"
+    else
+        same="DIFFERENT from this machine's"
+        diff "$work/expected" "$work/$arch" | head -n 20 >&2
+        result=1
+    fi
+    [ "$failed" -eq 0 ] || result=1
+    echo "cross-check: $arch: $passed tests passed, $skipped skipped, $failed programs failed;" \
+        "engine tool batch $same; tests $((SECONDS - started)) s"
+    return $result
+}
+
+# The builds one after another (each uses every processor); each processor's tests, which run
+# in one emulated thread, start as soon as its build is there, alongside the next build.
 status=0
+checks=()
 for arch in "${arches[@]}"; do
     [ -n "${triplet[$arch]:-}" ] || { echo "cross-check: unknown processor $arch" >&2; exit 2; }
     started=$SECONDS
@@ -117,43 +157,21 @@ for arch in "${arches[@]}"; do
     cmake -S . -B "$dir" -G Ninja --toolchain "cmake/toolchain-${triplet[$arch]}.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DDESKCALC_BUILD_UI=OFF \
         -DDESKCALC_BUILD_BENCH=OFF -DDESKCALC_GTEST_SOURCE=/usr/src/googletest >"$work/configure" ||
-        { cat "$work/configure" >&2; exit 1; }
+        { cat "$work/configure" >&2; status=1; continue; }
     # Shown only when it fails: static glibc warns about getaddrinfo in GoogleTest, which the tests
     # never call.
     if ! nice -n 5 cmake --build "$dir" >"$work/build" 2>&1; then
         grep -v getaddrinfo "$work/build" | tail -n 40 >&2
         echo "cross-check: $arch: build failed" >&2
-        exit 1
-    fi
-
-    # Each test program once (not a process per test, which is slow under emulation).
-    passed=0 skipped=0 failed=0
-    for program in "$dir"/tests/engine/*_test "$dir"/tests/engine/conversions_fuzz \
-        "$dir"/tests/xsettings/xsettings_test "$dir"/tests/xsettings/xsettings_replay; do
-        if "${emulator[$arch]}" "$program" >"$work/out" 2>&1; then
-            ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/out")
-            left=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, .*/\1/p' "$work/out")
-            passed=$((passed + ${ran:-1})) # a fuzz driver or corpus replay is one test
-            skipped=$((skipped + ${left:-0}))
-        else
-            failed=$((failed + 1))
-            echo "cross-check: $arch: $(basename "$program") failed:" >&2
-            grep -E -A6 '^\[  FAILED|Failure|error' "$work/out" | head -n 40 >&2 ||
-                tail -n 20 "$work/out" >&2
-        fi
-    done
-
-    tool=$dir/tools/engine_tool/deskcalc-engine
-    "${emulator[$arch]}" "$tool" batch <"$work/batch" >"$work/$arch"
-    if cmp -s "$work/expected" "$work/$arch"; then
-        same="byte-identical to this machine's ($(wc -l <"$work/expected") lines)"
-    else
-        same="DIFFERENT from this machine's"
-        diff "$work/expected" "$work/$arch" | head -n 20 >&2
         status=1
+        continue
     fi
-    [ "$failed" -eq 0 ] || status=1
-    echo "cross-check: $arch: $passed tests passed, $skipped skipped, $failed programs failed;" \
-        "engine tool batch $same; $((SECONDS - started)) s"
+    echo "cross-check: $arch: built in $((SECONDS - started)) s"
+    check_arch "$arch" "$dir" >"$work/$arch.report" 2>&1 &
+    checks+=("$arch:$!")
+done
+for check in "${checks[@]}"; do
+    wait "${check#*:}" || status=1
+    cat "$work/${check%%:*}.report"
 done
 exit $status

@@ -2,31 +2,53 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Installs the Debian packages that building, running and testing deskcalc need.
-# Idempotent: does nothing when every package is already there. Runs apt-get as root,
-# or through sudo (non-interactively) for anyone else.
+# Installs the Debian packages deskcalc needs for one purpose:
+#
+#   tools/install-deps.sh run     building and running deskcalc (./run.sh); with no display
+#                                 (neither DISPLAY nor WAYLAND_DISPLAY set) also the tools that
+#                                 run.sh takes the window's picture with
+#   tools/install-deps.sh test    all of the above and everything ./test.sh checks with
+#   tools/install-deps.sh --list run|test   prints the packages of that purpose, one a line
+#
+# Each package is named once, in the first list that needs it: a purpose installs its own list
+# and those above it. A new package goes into the list of the command that first needs it, with a
+# comment saying why. Idempotent: does nothing when every package is already there. Runs apt-get
+# as root, or through sudo (non-interactively) for anyone else.
 set -euo pipefail
 
-packages=(
+# Building and running the program (the package preset: the program alone, no tests).
+run_packages=(
     # build
     g++ cmake ninja-build pkg-config
-    # engine tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
-    googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user # cross
     # window, on X11 and natively on Wayland
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
-    # the tests that hear the accessibility events switch Qt's platform accessibility on
-    qt6-base-private-dev
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
     libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
+    # opening the maker's page
+    xdg-utils
+)
+
+# Running without a display: a virtual X server, finding the window and taking its picture.
+picture_packages=(
+    xvfb xdotool imagemagick
+)
+
+# Everything ./test.sh builds and checks with.
+test_packages=(
+    # engine tests and benchmarks; GoogleTest's sources for the cross builds
+    libgtest-dev libgmock-dev libbenchmark-dev googletest
+    # the engine cross-built and its tests run under emulation (tools/cross-check.sh)
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user
     # the bold sans the skin generator cuts the key legends from
     fonts-dejavu-core
-    # running without a display, driving and inspecting the window
-    xvfb xdotool x11-utils imagemagick xdg-utils
+    # inspecting windows on a display (xprop, xwininfo)
+    x11-utils
     # a real Wayland compositor, with and without XWayland
     weston xwayland
+    # the tests that hear the accessibility events switch Qt's platform accessibility on
+    qt6-base-private-dev
     # the logout test's own session manager
     libsm-dev libice-dev
     # screen-reader end-to-end test; dbus-launch (dbus-x11) so that the test without a session
@@ -41,11 +63,36 @@ packages=(
     lintian devscripts diffoscope-minimal
     # start-up measurement: the map watcher talks to the X server directly (and its DAMAGE)
     libxcb1-dev libxcb-damage0-dev
-    # the house style and the licence marks that ./test.sh checks
+    # the house style and the licence marks
     clang-format clang-tidy reuse
     # the XSETTINGS reader's fuzz target: clang and its libFuzzer (with the sanitizers' runtimes)
     clang libclang-rt-14-dev
 )
+
+usage() {
+    echo "usage: tools/install-deps.sh [--list] run|test" >&2
+    exit 2
+}
+list=false
+if [ "${1:-}" = --list ]; then
+    list=true
+    shift
+fi
+[ $# -eq 1 ] || usage
+case $1 in
+run)
+    packages=("${run_packages[@]}")
+    if $list || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
+        packages+=("${picture_packages[@]}")
+    fi
+    ;;
+test) packages=("${run_packages[@]}" "${picture_packages[@]}" "${test_packages[@]}") ;;
+*) usage ;;
+esac
+if $list; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -38,11 +38,16 @@ python3 - "$build/compile_commands.json" "$PWD" "$folders" "$work/compile_comman
 import json, os, re, sys
 database, root, folders, trimmed = sys.argv[1:]
 covered = re.compile(re.escape(os.path.realpath(root)) + '/(' + folders + r')/.*\.cpp$')
+# GCC's precompiled header of the engine tests is not for clang; each source includes what it
+# uses.
+precompiled = re.compile(r' -Winvalid-pch| -include \S*cmake_pch\.hxx')
 chosen = {}
 for entry in json.load(open(database)):
     source = os.path.realpath(os.path.join(entry['directory'], entry['file']))
     if covered.match(source) and source not in chosen:
         chosen[source] = dict(entry, file=source)
+        if 'command' in entry:
+            chosen[source]['command'] = precompiled.sub('', entry['command'])
 json.dump(list(chosen.values()), open(trimmed, 'w'), indent=1)
 EOF
 sources=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' \

@@ -12,6 +12,8 @@
 #                                             cpack builds a .deb with the expected control
 #                                             fields, copyright, changelog and exactly the
 #                                             expected files
+#   check_installed.sh deb DEB SOURCE_DIR     the same checks of a .deb built already
+#                                             (tools/check-package.sh checks its package so)
 #
 # Prints what it checks. Exit status 0: all good; 1: a check failed; 77: the tool is missing.
 set -uo pipefail
@@ -137,7 +139,13 @@ check_package() {
     local deb
     deb=$(ls "$out"/*.deb 2>/dev/null | head -n1)
     [ -n "$deb" ] && ok "cpack -G DEB built $(basename "$deb")" || { fail "cpack made a .deb"; finish; }
+    check_deb "$deb" "$source" "$out"
+}
 
+# check_deb DEB SOURCE_DIR WORK: the checks of the package DEB, unpacked under the folder WORK.
+check_deb() {
+    local deb=$1 source=$2 out=$3
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb (dpkg)"
     local depends recommends
     depends=$(dpkg-deb -f "$deb" Depends)
     recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -217,7 +225,15 @@ desktop-entry) [ $# -eq 2 ] && check_desktop_entry "$2" ;;
 metainfo) [ $# -eq 2 ] && check_metainfo "$2" ;;
 manual) [ $# -eq 2 ] && check_manual "$2" ;;
 package) [ $# -eq 4 ] && check_package "$2" "$3" "$4" ;;
+deb)
+    if [ $# -eq 3 ] && [ -f "$2" ]; then
+        work=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-deb.XXXXXX")
+        trap 'rm -rf "$work"' EXIT
+        check_deb "$2" "$3" "$work"
+    fi
+    ;;
 esac
 echo "usage: check_installed.sh desktop-entry|metainfo|manual PREFIX" >&2
 echo "       check_installed.sh package BUILD_DIR CPACK_CONFIG SOURCE_DIR" >&2
+echo "       check_installed.sh deb DEB SOURCE_DIR" >&2
 exit 2

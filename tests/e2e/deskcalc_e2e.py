@@ -4,8 +4,9 @@
 
 """End-to-end test of an installed deskcalc on a real X server.
 
-Starts a private Xvfb display (1920 x 1080) and a private session bus with the accessibility
-bus, runs the installed program there and works it as a user and a screen reader would:
+Runs on a private Xvfb display (1920 x 1080; tools/private_display.sh starts it, and the test
+runs itself under that helper when it has no display of its own) and starts a private session
+bus with the accessibility bus, runs the installed program there and works it as a user and a screen reader would:
 xdotool moves and clicks the pointer and types keys, xprop and xwininfo read the window's
 place and hints, AT-SPI (gi.repository.Atspi) reads the key names and the display line, and an
 X screenshot shows the skin. Every check is printed; the exit status is 0 when all pass, 1 when
@@ -108,26 +109,32 @@ def wait_for(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def private_display():
+    """The private X display tools/private_display.sh started for this test (its name, such as
+    ":3"). Without one the test runs itself again under that helper, which ends with 77 when Xvfb
+    is missing. Called first thing, before anything is started that would be left behind."""
+    display = os.environ.get("DESKCALC_PRIVATE_DISPLAY")
+    if display:
+        return display
+    helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                          "tools", "private_display.sh")
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os.execv("/bin/bash", ["bash", os.path.normpath(helper), "--", sys.executable,
+                           os.path.abspath(sys.argv[0]), *sys.argv[1:]])
+
+
 class Desktop:
-    """The private X display and session bus, and every process started on them."""
+    """The private session bus on the private X display, and every process started on them."""
 
     def __init__(self, workdir):
         self.workdir = workdir
-        self.xvfb = None
         self.bus = None
         self.programs = []
         self.env = None
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
-            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"))
-        os.close(write_end)
-        number = self._read_line(read_end, 20, "Xvfb did not report its display")
-        display = ":" + number
+        display = os.environ["DESKCALC_PRIVATE_DISPLAY"]
 
         runtime = os.path.join(self.workdir, "runtime")
         os.mkdir(runtime, 0o700)
@@ -189,8 +196,6 @@ class Desktop:
                 os.killpg(self.bus.pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-        if self.xvfb:
-            _stop(self.xvfb)
 
 
 def _stop(process):
@@ -714,6 +719,7 @@ def main():
     if not os.access(args.program, os.X_OK):
         print(f"FAIL  {args.program} is not an installed program")
         return 1
+    private_display()
 
     def on_alarm(signum, frame):
         raise Failed(f"the test ran longer than {DEADLINE_SECONDS} s")

@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run, wait_for  # noqa: E402
+from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run, wait_for  # noqa: E402
 
 
 def processes_with(marker):
@@ -133,19 +133,12 @@ def main():
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
+    display = private_display()
 
     report = Report()
     workdir = tempfile.mkdtemp(prefix="deskcalc-no-bus.")
     os.chmod(workdir, 0o755)  # the other user's runtime folder lies inside
-    xvfb = None
     try:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-noreset"],
-                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
         session(program, display, workdir, "no-bus", None, report)
         runtime = another_users_bus(workdir)
         if runtime:
@@ -156,8 +149,6 @@ def main():
         print(f"stopped: {failure}", flush=True)
         report.failures += 1
     finally:
-        if xvfb:
-            _stop(xvfb)
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
     return 1 if report.failures else 0
