@@ -31,7 +31,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run, wait_for  # noqa: E402
+from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run, wait_for  # noqa: E402
 
 GUARD_SECONDS = 30  # timeout's limit for one run; a program still there then hangs
 BOX_WAIT_SECONDS = 5  # how long the program waits for its box to paint
@@ -136,19 +136,11 @@ def main():
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
+    display = private_display()
 
     report = Report()
     workdir = tempfile.mkdtemp(prefix="deskcalc-faults.")
-    xvfb = None
     try:
-        read_end, write_end = os.pipe()
-        # -noreset: the server keeps running, unchanged, when one run's last client leaves.
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-noreset", "-screen", "0", "1920x1080x24"],
-                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
         env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
@@ -198,8 +190,6 @@ def main():
         print(f"stopped: {failure}", flush=True)
         report.failures += 1
     finally:
-        if xvfb:
-            _stop(xvfb)
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
     return 1 if report.failures else 0

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Desktop, Failed, Report, _stop, run  # noqa: E402
+from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run  # noqa: E402
 
 EXIT_RECT = (112, 115, 160, 56)  # the EXIT caption, in the window's own pixels
 FONT = "DejaVu Serif 20"  # far from Qt's default sans at its size
@@ -66,18 +66,12 @@ def main():
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
+    display = private_display()
 
     report = Report()
     workdir = tempfile.mkdtemp(prefix="deskcalc-font.")
-    xvfb = manager = None
+    manager = None
     try:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-noreset"],
-                                pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "WAYLAND", "XDG_CURRENT", "SESSION_MANAGER"))}
         env.update(DISPLAY=display, HOME=workdir)
@@ -99,9 +93,8 @@ def main():
         print(f"stopped: {failure!r}", flush=True)
         report.failures += 1
     finally:
-        for started in (manager, xvfb):
-            if started:
-                _stop(started)
+        if manager:
+            _stop(manager)
         shutil.rmtree(workdir, ignore_errors=True)
     print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
     return 1 if report.failures else 0
