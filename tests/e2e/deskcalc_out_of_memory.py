@@ -63,14 +63,22 @@ def one_start(limit_mb, program, env, workdir):
             return "box"
         return "started" if shown else None
 
-    state = wait_for(settled, GUARD_SECONDS + 5, 0.1)
-    if state == "box":
+    def press_ok():
         box = next(w for w, name in windows(env).items() if name == "错误")
         run(["xdotool", "key", "--window", box, "Return"], env=env, check=False)
+
+    state = wait_for(settled, GUARD_SECONDS + 5, 0.1)
+    if state == "box":
+        press_ok()
         outcome = "box"
     elif state == "started":
         outcome = "started"
         guard.send_signal(signal.SIGTERM)  # timeout passes it on: the window's close request
+        # A request that failed just after the window showed (its first paint's) brings up the
+        # box now, and the program waits for its OK whatever asks it to end.
+        if wait_for(lambda: "ended" if guard.poll() is not None else settled() == "box" and "box",
+                    GUARD_SECONDS, 0.1) == "box":
+            press_ok()
     status = guard.wait(GUARD_SECONDS + 5)
     text = open(error_path, encoding="utf-8", errors="replace", newline="").read()
     return outcome or "ended", status, text
