@@ -21,6 +21,15 @@
 #include <unistd.h>
 #include <vector>
 
+// The ICE and SM libraries keep a manager's listeners and connections until the process ends,
+// some of them where no pointer of theirs is left: the leak check of a sanitizer build would
+// report them as this probe's. The program's own leaks are checked in the program.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming): the name is LSan's
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libICE.so\nleak:libSM.so\n";
+}
+
 namespace {
 
 SmsConn client = nullptr;
