@@ -27,7 +27,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         printf '  %s\n' "${gone[@]}" >&2
     fi
 else # an unpacked source archive
-    mapfile -t sources < <(find app engine ui xsettings tests tools bench -name '*.cpp' -o -name '*.h')
+    mapfile -t sources < <(find app engine ui tests tools bench -name '*.cpp' -o -name '*.h')
 fi
 if [ ${#sources[@]} -eq 0 ]; then
     echo "deskcalc: found no C++ files to check" >&2

@@ -7,7 +7,7 @@
 # finding. ./test.sh runs it after the dev build.
 # Usage: tools/run-clang-tidy.sh [--all] [build folder, default build/dev]
 #
-# What it covers: every .cpp of app/, engine/, ui/, xsettings/ and tools/ (the program and the
+# What it covers: every .cpp of app/, engine/, ui/ and tools/ (the program and the
 # programs that build and measure it), each analysed once even when several targets compile it, and
 # through them every header of those folders (HeaderFilterRegex in .clang-tidy). tests/ and bench/
 # are left out unless --all is given: with Qt Test and GoogleTest a test source costs two to four
@@ -18,9 +18,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-folders='app|engine|tools|ui|xsettings'
+folders='app|engine|tools|ui'
 if [ "${1:-}" = --all ]; then
-    folders='app|bench|engine|tests|tools|ui|xsettings'
+    folders='app|bench|engine|tests|tools|ui'
     shift
 fi
 build=${1:-build/dev}

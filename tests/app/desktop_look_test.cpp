@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The desktop's interface font, from the name its XSETTINGS manager publishes (the reader of
-// the settings themselves: tests/xsettings).
+// the settings themselves: tests/app/xsettings).
 
 #include "desktop_look.h"
 
