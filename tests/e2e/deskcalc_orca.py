@@ -24,7 +24,6 @@ import argparse
 import gettext
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -33,7 +32,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import KEYS, SCREEN, WINDOW_SIZE, Failed, Report, _stop, run  # noqa: E402
+from deskcalc_e2e import (KEYS, SCREEN, WINDOW_SIZE, Desktop, Failed, Report,  # noqa: E402
+                          _stop, run)
 
 SKIP = 77
 ORCA = "/usr/bin/orca"
@@ -143,23 +143,6 @@ class Session:
         self.groups.insert(0, process)
         return process
 
-    @staticmethod
-    def _read_line(fd, timeout, message):
-        data = b""
-        end = time.monotonic() + timeout
-        try:
-            while not data.endswith(b"\n"):
-                left = end - time.monotonic()
-                if left <= 0 or not select.select([fd], [], [], left)[0]:
-                    raise Failed(message)
-                chunk = os.read(fd, 256)
-                if not chunk:
-                    raise Failed(message)
-                data += chunk
-        finally:
-            os.close(fd)
-        return data.decode().strip()
-
     def start(self, report):
         home = os.path.join(self.workdir, "home")
         runtime = os.path.join(self.workdir, "runtime")
@@ -189,7 +172,7 @@ class Session:
                      "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"], "xvfb",
                     pass_fds=[write_end])
         os.close(write_end)
-        env["DISPLAY"] = ":" + self._read_line(read_end, 20, "Xvfb did not report its display")
+        env["DISPLAY"] = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
 
         # The accessibility bus and its registry are started by the session bus on demand, in
         # the bus's process group.
@@ -197,7 +180,7 @@ class Session:
         self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                      f"--print-address={write_end}"], "dbus", pass_fds=[write_end])
         os.close(write_end)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, 20,
+        env["DBUS_SESSION_BUS_ADDRESS"] = Desktop._read_line(read_end, 20,
                                                           "dbus-daemon did not start")
 
         socket = os.path.join(runtime, "speechd.sock")
