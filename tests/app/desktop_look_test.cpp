@@ -6,7 +6,7 @@
 
 #include "desktop_look.h"
 
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 namespace deskcalc {

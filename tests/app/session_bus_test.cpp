@@ -10,7 +10,7 @@
 #include <QDBusError>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

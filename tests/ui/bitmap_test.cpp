@@ -7,7 +7,7 @@
 #include "bitmap.h"
 
 #include <QDirIterator>
-#include <QtTest>
+#include <QTest>
 
 namespace deskcalc {
 

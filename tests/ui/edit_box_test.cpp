@@ -6,7 +6,7 @@
 #include "edit_box.h"
 #include "font_description.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace deskcalc {
 

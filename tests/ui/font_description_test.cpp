@@ -9,7 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 #include <climits>
 
 namespace deskcalc {

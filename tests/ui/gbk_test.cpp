@@ -5,7 +5,7 @@
 
 #include "gbk.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace deskcalc {
 

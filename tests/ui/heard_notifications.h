@@ -16,7 +16,7 @@
 #include <QMetaEnum>
 #include <QObject>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>

@@ -5,7 +5,7 @@
 
 #include "icon_picture.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace deskcalc {
 

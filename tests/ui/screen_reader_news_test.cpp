@@ -9,7 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace deskcalc {
 namespace {

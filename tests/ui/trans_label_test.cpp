@@ -16,7 +16,7 @@
 #include <QBackingStore>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
