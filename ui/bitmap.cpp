@@ -17,7 +17,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0; // BI_RGB
 constexpr std::uint32_t kBitFields = 3;    // BI_BITFIELDS
 // Larger pictures are left to Qt's reader and its own limits.
-constexpr std::int64_t kLargestSide = 16384;
+constexpr std::int64_t kLargestBitmapSide = 16384;
 
 std::uint32_t Read32(const unsigned char *p)
 {
@@ -52,8 +52,8 @@ Kind DecodePlain(QByteArrayView bytes, QImage &image)
     const std::uint32_t compression = Read32(data + 30);
     if (headerSize < kInfoHeaderSize || planes != 1 || (depth != 24 && depth != 32))
         return Kind::Other;
-    if (width <= 0 || width > kLargestSide || height == 0 || height < -kLargestSide ||
-        height > kLargestSide)
+    if (width <= 0 || width > kLargestBitmapSide || height == 0 || height < -kLargestBitmapSide ||
+        height > kLargestBitmapSide)
         return Kind::Other;
     if (compression == kBitFields) {
         // Only the usual masks: red, green, blue in the third, second and first byte.

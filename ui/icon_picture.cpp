@@ -21,7 +21,7 @@ namespace {
 constexpr qsizetype kIconHeaderBytes = 6;
 constexpr qsizetype kIconEntryBytes = 16;
 constexpr qsizetype kInfoHeaderBytes = 40;
-constexpr int kLargestSide = 1024;
+constexpr int kLargestIconSide = 1024;
 
 uint32_t Little(QByteArrayView bytes, qsizetype at, int width)
 {
@@ -135,8 +135,8 @@ QImage DecodeIconBitmap(QByteArrayView bytes)
     const uint32_t bitsPerPixel = Little(dib, 14, 2);
     const uint32_t compression = Little(dib, 16, 4);
     if (headerBytes != kInfoHeaderBytes || Little(dib, 12, 2) != 1 || compression != 0 ||
-        (bitsPerPixel != 24 && bitsPerPixel != 32) || width < 1 || width > kLargestSide ||
-        doubleHeight < 2 || doubleHeight > 2 * kLargestSide || doubleHeight % 2 != 0)
+        (bitsPerPixel != 24 && bitsPerPixel != 32) || width < 1 || width > kLargestIconSide ||
+        doubleHeight < 2 || doubleHeight > 2 * kLargestIconSide || doubleHeight % 2 != 0)
         return {};
     const int height = doubleHeight / 2;
     const qsizetype colourStride = (qsizetype(width) * bitsPerPixel / 8 + 3) / 4 * 4;

@@ -12,9 +12,16 @@
 #include <cstring>
 #include <xcb/xcb.h>
 // The extension's C header names struct fields "explicit", a C++ keyword.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_field
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 namespace deskcalc {
 

@@ -102,6 +102,7 @@ void CheckConversions(std::string_view input)
     }
 }
 
+#ifndef DESKCALC_LIBFUZZER // libFuzzer makes its own inputs
 // Mostly what a number is made of, some full-width forms and white space, zero bytes, lone lead
 // bytes and arbitrary bytes.
 std::string RandomInput(std::mt19937_64 &random)
@@ -153,6 +154,7 @@ std::string RandomInput(std::mt19937_64 &random)
     }
     return input;
 }
+#endif
 
 } // namespace
 } // namespace deskcalc
