@@ -5,7 +5,7 @@
 # Installs what is missing, builds, and runs every test: the house style and the licence marks
 # (tools/check-format.sh), the Debian package (tools/check-package.sh), the debug build and its
 # tests, clang-tidy over the program's sources as that build compiles them
-# (tools/run-clang-tidy.sh), the same tests built with AddressSanitizer and
+# (tools/run-clang-tidy.sh), the same tests built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, 25 s of libFuzzer on the XSETTINGS reader (tools/fuzz-xsettings.sh),
 # and the engine and the reader cross-built for arm64, armhf and i386 under qemu
 # (tools/cross-check.sh). Needs no display and no input.
@@ -14,8 +14,9 @@
 # waits (tests that wait for a window, single-threaded emulation) leave the processors to the
 # other:
 #   main lane (shown as it runs):  dev build, dev tests, asan build, asan tests
-#   side lane (in build/test-logs, shown when a stage fails): package, fuzz, then, once the dev
-#                                  build is there, clang-tidy and the cross-check
+#   side lane (in build/test-logs, shown when a stage fails): fuzz, package, clang-tidy (once the
+#                                  dev build is configured: it reads the compile commands), then,
+#                                  once the dev build is there, the cross-check
 # The side lane runs at a lower priority. At the end a table gives each stage's start, time and
 # result; the status is non-zero when any stage failed. A failing stage does not stop the other
 # lane, so that one run shows every fault; a stage whose input failed is not run.
@@ -68,12 +69,13 @@ skipped() {
     echo "==== $1 not run: $2"
 }
 
-# wait_for_stage NAME: waits until the stage NAME has passed (0) or failed (1).
+# wait_for_stage NAME [MARK]: waits until the stage NAME has passed (0) or failed (1), or, with
+# MARK, until the stage has left $logs/MARK (0).
 wait_for_stage() {
-    until [ -e "$logs/$1.ok" ] || [ -e "$logs/$1.failed" ]; do
+    until [ -e "$logs/$1.ok" ] || [ -e "$logs/$1.failed" ] || [ -e "$logs/${2:-$1.ok}" ]; do
         sleep 1
     done
-    [ -e "$logs/$1.ok" ]
+    [ -e "$logs/$1.ok" ] || [ -e "$logs/${2:-$1.ok}" ]
 }
 
 # The packages first: every later stage needs them.
@@ -86,13 +88,16 @@ stage format tools/check-format.sh
 side_lane() {
     STAGE_SHOW=0
     # A second, background build that the main lane's need not wait for.
-    stage package nice -n 10 tools/check-package.sh
     stage fuzz nice -n 10 tools/fuzz-xsettings.sh 25
-    if wait_for_stage dev-build; then
+    stage package nice -n 10 tools/check-package.sh
+    if wait_for_stage dev-build dev-configured; then
         stage clang-tidy nice -n 10 tools/run-clang-tidy.sh build/dev
+    else
+        skipped clang-tidy "the dev build could not be configured"
+    fi
+    if wait_for_stage dev-build; then
         stage cross-check nice -n 10 tools/cross-check.sh
     else
-        skipped clang-tidy "the dev build failed"
         skipped cross-check "the dev build failed"
     fi
 }
@@ -101,7 +106,8 @@ side_pid=$!
 
 # The debian_package test's checks run in the package stage, on the package a user installs.
 tests=(--parallel "$jobs" --exclude-regex '^debian_package$')
-if stage dev-build bash -c 'cmake --preset dev && cmake --build --preset dev'; then
+if stage dev-build bash -c "cmake --preset dev && touch $logs/dev-configured &&
+                           cmake --build --preset dev"; then
     stage dev-tests ctest --preset dev "${tests[@]}"
 else
     skipped dev-tests "the dev build failed"

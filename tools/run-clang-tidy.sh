@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 
 # Runs clang-tidy with the checks of .clang-tidy over deskcalc's sources, as the dev build
-# compiles them (its compile_commands.json, so run it after that build), and fails on any
-# finding. ./test.sh runs it after the dev build.
+# compiles them (its compile_commands.json: configuring that build is enough, since none of these
+# sources includes a generated file), and fails on any finding. ./test.sh runs it alongside the dev
+# build.
 # Usage: tools/run-clang-tidy.sh [--all] [build folder, default build/dev]
 #
 # What it covers: every .cpp of app/, engine/, ui/ and tools/ (the program and the
