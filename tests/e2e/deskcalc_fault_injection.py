@@ -179,7 +179,7 @@ def main():
             status, text, _, seconds = one_run(program, env, workdir, failing, stop_box=True)
             report.check(status == 255 and OUT_OF_MEMORY.search(text) is not None,
                          f"request {failing} failed, its box stopped: the fatal text, then 255",
-                         f"status {status} after {seconds:.1f} s")
+                         f"status {status} after {seconds:.1f} s, {text[-300:]!r}")
             if seconds >= BOX_WAIT_SECONDS:
                 waited = seconds
                 break
