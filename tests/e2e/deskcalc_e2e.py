@@ -109,6 +109,32 @@ def wait_for(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def missing_tools(tools, atspi=False):
+    """The tools of `tools` not on PATH, and with atspi AT-SPI's Python binding when it is
+    missing."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if atspi:
+        try:
+            import gi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi  # noqa: F401
+        except (ImportError, ValueError):
+            missing.append("python3-gi with Atspi 2.0")
+    return missing
+
+
+def cannot_run(program, missing):
+    """Says why a test cannot run: SKIP when something is missing, 1 when program is not an
+    installed program; None when it can run."""
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+    if not os.access(program, os.X_OK):
+        print(f"FAIL  {program} is not an installed program")
+        return 1
+    return None
+
+
 def private_display():
     """The private X display tools/private_display.sh started for this test (its name, such as
     ":3"). Without one the test runs itself again under that helper, which ends with 77 when Xvfb
@@ -705,20 +731,10 @@ def main():
     parser.add_argument("--artifacts", help="folder for the screenshot and the logs")
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool", "xprop", "xwininfo",
-                                 "import", "convert") if shutil.which(tool) is None]
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi  # noqa: F401
-    except (ImportError, ValueError):
-        missing.append("python3-gi with Atspi 2.0")
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    if not os.access(args.program, os.X_OK):
-        print(f"FAIL  {args.program} is not an installed program")
-        return 1
+    missing = missing_tools(["Xvfb", "dbus-daemon", "xdotool", "xprop", "xwininfo", "import",
+                             "convert"], atspi=True)
+    if (status := cannot_run(args.program, missing)) is not None:
+        return status
     private_display()
 
     def on_alarm(signum, frame):

@@ -32,10 +32,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (KEYS, SCREEN, WINDOW_SIZE, Desktop, Failed, Report,  # noqa: E402
-                          _stop, run)
+from deskcalc_e2e import (KEYS, SCREEN, SKIP, WINDOW_SIZE, Desktop, Failed, Report,  # noqa: E402
+                          _stop, cannot_run, missing_tools, run)
 
-SKIP = 77
 ORCA = "/usr/bin/orca"
 PLACE = ((SCREEN[0] - WINDOW_SIZE[0]) // 2, (SCREEN[1] - WINDOW_SIZE[1]) // 2)
 
@@ -320,16 +319,11 @@ def main():
                         help="the language(s) to run; all when not given")
     args = parser.parse_args()
 
-    missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool", "speech-dispatcher")
-               if shutil.which(tool) is None]
+    missing = missing_tools(["Xvfb", "dbus-daemon", "xdotool", "speech-dispatcher"])
     if not os.path.exists(ORCA):
         missing.append("orca")
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    if not os.access(args.program, os.X_OK):
-        print(f"FAIL  {args.program} is not an installed program")
-        return 1
+    if (status := cannot_run(args.program, missing)) is not None:
+        return status
 
     def on_alarm(signum, frame):
         raise Failed(f"the run took longer than {SECONDS_PER_LANGUAGE} s")

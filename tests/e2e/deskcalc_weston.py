@@ -26,8 +26,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from deskcalc_e2e import (DISPLAY_RECT, KEYS, SKIP, WINDOW_PLACE, WINDOW_SIZE, Desktop,  # noqa: E402
-                          Failed, Report, ScreenReader, Window, _stop, expect_display, run,
-                          wait_for)
+                          Failed, Report, ScreenReader, Window, _stop, cannot_run,
+                          expect_display, missing_tools, run, wait_for)
 
 SOCKET = "deskcalc-test"
 DEADLINE_SECONDS = 120
@@ -214,19 +214,8 @@ def main():
     tools = ["weston", "dbus-daemon"]
     if args.xwayland:
         tools += ["Xwayland", "xdotool", "xprop", "xwininfo", "import"]
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi  # noqa: F401
-    except (ImportError, ValueError):
-        missing.append("python3-gi with Atspi 2.0")
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    if not os.access(args.program, os.X_OK):
-        print(f"FAIL  {args.program} is not an installed program")
-        return 1
+    if (status := cannot_run(args.program, missing_tools(tools, atspi=True))) is not None:
+        return status
 
     def on_alarm(signum, frame):
         raise Failed(f"the test ran longer than {DEADLINE_SECONDS} s")
