@@ -12,9 +12,9 @@ first few, then ever wider steps, then a seeded sample of the last quarter, wher
 its keys and the box live). Each run ends with status 0 (the failure came after the session's end)
 or 255 with the fatal text "分配 N 字节内存失败!" last on standard error; where the fatal box shows,
 the test presses its OK. Last, one of the runs that showed the box again, with the process that
-shows it stopped: the program gives up on the box after its wait and ends with 255. Never a
-signal, never a hang: `timeout` ends a run that does not end,
-and that counts as a failure. Exit status 0 when every check passes, 1 when one fails, 77 when a
+shows it stopped from its start: the program gives up on the box after its wait and ends with
+255. Never a signal, never a hang: `timeout` ends a run that does not end, and that counts as a
+failure. Exit status 0 when every check passes, 1 when one fails, 77 when a
 tool is missing.
 
 Usage: deskcalc_fault_injection.py PROGRAM [SEED]
@@ -64,7 +64,7 @@ def children(pid):
 def one_run(program, env, workdir, failing, stop_box=False):
     """Runs a session with the request numbered `failing` failed; returns (status, stderr text,
     whether the box showed, seconds taken). With stop_box, the process that would show the box
-    is stopped once the window is up, so that the box never paints."""
+    is stopped as soon as it is there, so that the box never paints."""
     error_path = os.path.join(workdir, f"stderr-{failing}")
     with open(error_path, "w") as error:
         guard = subprocess.Popen(["timeout", "--foreground", "-s", "KILL", str(GUARD_SECONDS),
@@ -82,14 +82,20 @@ def one_run(program, env, workdir, failing, stop_box=False):
             return ("box", box[0])
         return ("window", next(iter(shown))) if shown else None
 
-    now = wait_for(state, GUARD_SECONDS + 5, 0.05)
     stopped = []
+    if stop_box:
+        # The box process is forked before the toolkit starts, long before a box can be asked
+        # for: stopped as soon as it is there, it has never painted, whenever the request fails.
+        def box_process():
+            if guard.poll() is not None:
+                return ["ended"]
+            return [pid for program_pid in children(guard.pid)  # timeout's child
+                    for pid in children(program_pid)]
+        stopped = [pid for pid in wait_for(box_process, GUARD_SECONDS, 0.002) if pid != "ended"]
+        for pid in stopped:
+            os.kill(pid, signal.SIGSTOP)
+    now = wait_for(state, GUARD_SECONDS + 5, 0.05)
     if isinstance(now, tuple) and now[0] == "window":
-        if stop_box:
-            for program_pid in children(guard.pid):  # timeout's child
-                stopped += children(program_pid)
-            for pid in stopped:
-                os.kill(pid, signal.SIGSTOP)
         run(["xdotool", "windowfocus", "--sync", now[1]], env=env, check=False)
         for key in SESSION:
             if guard.poll() is not None or any(n == "错误" for n in windows(env).values()):

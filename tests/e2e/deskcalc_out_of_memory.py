@@ -64,8 +64,16 @@ def one_start(limit_mb, program, env, workdir):
         return "started" if shown else None
 
     def press_ok():
-        box = next(w for w, name in windows(env).items() if name == "错误")
-        run(["xdotool", "key", "--window", box, "Return"], env=env, check=False)
+        # A press that reaches the box before it takes keys is lost, as a click on a window that
+        # is still coming up would be: pressed again, until the program has ended.
+        def pressed():
+            if guard.poll() is not None:
+                return True
+            box = next((w for w, name in windows(env).items() if name == "错误"), None)
+            if box:
+                run(["xdotool", "key", "--window", box, "Return"], env=env, check=False)
+            return False
+        wait_for(pressed, GUARD_SECONDS, 0.5)
 
     state = wait_for(settled, GUARD_SECONDS + 5, 0.1)
     if state == "box":
