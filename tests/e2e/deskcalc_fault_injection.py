@@ -14,8 +14,7 @@ or 255 with the fatal text "分配 N 字节内存失败!" last on standard error
 the test presses its OK. Last, one of the runs that showed the box again, with the process that
 shows it stopped from its start: the program gives up on the box after its wait and ends with
 255. Never a signal, never a hang: `timeout` ends a run that does not end, and that counts as a
-failure. Exit status 0 when every check passes, 1 when one fails, 77 when a
-tool is missing.
+failure. Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
 
 Usage: deskcalc_fault_injection.py PROGRAM [SEED]
 """
