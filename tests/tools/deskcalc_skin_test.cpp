@@ -605,12 +605,14 @@ TEST(SkinAssets, FolderHoldsExactlyWhatTheGeneratorWrites)
     EXPECT_EQ(FilesBelow(kAssets), ExpectedAssetNames());
 }
 
-TEST(SkinAssets, GeneratorDrawsTheCommittedFilesAgain)
+// Runs `program` with `arguments` and the output folder, and expects the committed files.
+void ExpectTheCommittedFilesFrom(const QString &program, QStringList arguments)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess tool;
-    tool.start(kSkinTool, {out.path()});
+    arguments << out.path();
+    tool.start(program, arguments);
     ASSERT_TRUE(tool.waitForFinished(kToolTimeoutMs));
     ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
@@ -620,6 +622,25 @@ TEST(SkinAssets, GeneratorDrawsTheCommittedFilesAgain)
         EXPECT_FALSE(drawn.isEmpty()) << qPrintable(name);
         EXPECT_TRUE(drawn == ReadAsset(name))
             << qPrintable(name) << " differs: run tools/skin/regenerate.sh and commit the result";
+    }
+}
+
+TEST(SkinAssets, GeneratorDrawsTheCommittedFilesAgain)
+{
+    ExpectTheCommittedFilesFrom(kSkinTool, {});
+}
+
+// Qt picks its pixel loops by what the processor offers, and they need not round alike: the
+// generator must write the same bytes on an old processor and on the newest one.
+TEST(SkinAssets, GeneratorDrawsTheSameFilesOnOtherProcessors)
+{
+    const QString emulator = QStringLiteral(DESKCALC_QEMU_X86_64);
+    if (emulator.isEmpty())
+        GTEST_SKIP() << "needs qemu-x86_64 (Debian's qemu-user) and a build without sanitizers";
+    for (const char *model : {"Nehalem", "max"}) {
+        SCOPED_TRACE(model);
+        ExpectTheCommittedFilesFrom(
+            emulator, {QStringLiteral("-cpu"), QString::fromLatin1(model), kSkinTool});
     }
 }
 

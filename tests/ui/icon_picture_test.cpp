@@ -113,8 +113,13 @@ private slots:
             QSKIP("the icon pictures are not in this build");
         const QIcon icon = IconOfPictures(paths);
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{64, 64}, {128, 128}, {256, 256}}));
-        const QImage expected = LoadIconPicture(paths[2]).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(icon.pixmap(QSize(128, 128), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+        // A pixmap keeps its pixels premultiplied, so that is the form to compare: turning them
+        // back into straight alpha rounds differently on different processors.
+        const QImage expected =
+            LoadIconPicture(paths[2]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(icon.pixmap(QSize(128, 128), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  expected);
         QCOMPARE(icon.pixmap(QSize(100, 100), 1.0).size(), QSize(100, 100));
         QCOMPARE(icon.pixmap(QSize(512, 512), 1.0).size(), QSize(256, 256));

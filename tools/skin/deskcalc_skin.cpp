@@ -116,7 +116,7 @@ bool WriteIcons(const QDir &out)
         return false;
     for (int size : kIconSizes) {
         const QString name = QStringLiteral("icons/deskcalc-%1.png").arg(size);
-        if (!WritePng(out.filePath(name), DrawIcon(size).convertToFormat(QImage::Format_ARGB32)))
+        if (!WritePng(out.filePath(name), ToStraightAlpha(DrawIcon(size))))
             return false;
     }
     return WriteFile(out.filePath(QStringLiteral("icons/deskcalc.svg")), IconSvg(kSoftware));

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -139,6 +140,27 @@ QImage DrawIcon(int size)
         }
     }
     return image;
+}
+
+QImage ToStraightAlpha(const QImage &premultiplied)
+{
+    Q_ASSERT(premultiplied.format() == QImage::Format_ARGB32_Premultiplied);
+    QImage straight(premultiplied.size(), QImage::Format_ARGB32);
+    const auto unpremultiply = [](unsigned channel, unsigned alpha) {
+        return std::min(255U, (channel * 255 + alpha / 2) / alpha);
+    };
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(straight.scanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x) {
+            const unsigned alpha = qAlpha(in[x]);
+            out[x] = alpha == 0 ? 0
+                                : qRgba(unpremultiply(qRed(in[x]), alpha),
+                                        unpremultiply(qGreen(in[x]), alpha),
+                                        unpremultiply(qBlue(in[x]), alpha), alpha);
+        }
+    }
+    return straight;
 }
 
 QByteArray IconSvg(const QByteArray &software)

@@ -17,6 +17,11 @@ namespace deskcalc::skin {
 // as QImage::Format_ARGB32_Premultiplied.
 QImage DrawIcon(int size);
 
+// Returns `premultiplied` (QImage::Format_ARGB32_Premultiplied) as QImage::Format_ARGB32, each
+// colour channel rounded to the nearest of c * 255 / alpha. Qt's own conversion approximates the
+// division, differently on different processors; this one gives the same bytes everywhere.
+QImage ToStraightAlpha(const QImage &premultiplied);
+
 // Returns the same icon as an SVG document in UTF-8; `software` names the tool in a comment.
 QByteArray IconSvg(const QByteArray &software);
 
