@@ -63,7 +63,7 @@ QRect CentringArea(const QRect &primaryScreen, const QSize &rootWindow)
 {
     if (!primaryScreen.isEmpty())
         return primaryScreen;
-    return QRect(QPoint(0, 0), rootWindow.isValid() ? rootWindow : QSize(0, 0));
+    return {QPoint(0, 0), rootWindow.isValid() ? rootWindow : QSize(0, 0)};
 }
 
 QPoint CentredPlace(const QRect &screenGeometry)

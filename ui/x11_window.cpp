@@ -223,8 +223,7 @@ public:
 private:
     static QByteArray MotifBytes()
     {
-        return QByteArray(reinterpret_cast<const char *>(kMotifHints.data()),
-                          int(sizeof(kMotifHints)));
+        return {reinterpret_cast<const char *>(kMotifHints.data()), int(sizeof(kMotifHints))};
     }
 
     QSize DeviceSize() const { return window_->size() * window_->devicePixelRatio(); }
