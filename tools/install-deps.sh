@@ -67,6 +67,9 @@ test_packages=(
     clang-format clang-tidy reuse
     # the XSETTINGS reader's fuzz target: clang and its libFuzzer (with the sanitizers' runtimes)
     clang libclang-rt-14-dev
+    # the window under real window managers, on two RandR monitors (xrandr); marco needs the
+    # mouse settings' schema, which comes only with its recommended settings daemon
+    marco mate-settings-daemon-common fluxbox i3-wm x11-xserver-utils
 )
 
 usage() {

@@ -59,6 +59,13 @@ template <typename Rows> const auto &PropertiesOf(const Rows &rows, std::string_
 
 } // namespace
 
+QRect CentringArea(const QRect &primaryScreen, const QSize &rootWindow)
+{
+    if (!primaryScreen.isEmpty())
+        return primaryScreen;
+    return {QPoint(0, 0), rootWindow.isValid() ? rootWindow : QSize(0, 0)};
+}
+
 QPoint CentredPlace(const QRect &screenGeometry)
 {
     // C++ division truncates toward zero, also for the negative space of a small screen.
@@ -79,8 +86,11 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     // The window icon follows the first frame: see GiveWindowIcon.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(CentredPlace(screen->geometry())); // the full screen, not the work area
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1;
+    move(CentredPlace(CentringArea(screen ? screen->geometry() : QRect(),
+                                   QSizeF(QSizeF(RootWindowSize()) / ratio).toSize())));
+    KeepInPlace(*this); // no manager moves, resizes, maximises or enlarges it
 
     CreateControls();
     StackControls();

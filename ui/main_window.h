@@ -31,6 +31,11 @@ class TransLabel;
 // left edge of -1.
 QPoint CentredPlace(const QRect &screenGeometry);
 
+// The area the window is centred on: the full primary screen (not the work area); when that
+// screen has no size (its output switched off while the root window stays), the root window,
+// so that the window is never placed outside it.
+QRect CentringArea(const QRect &primaryScreen, const QSize &rootWindow);
+
 // Paints the part `dirty` of an area of size `area`: copies of `picture` at its own
 // (device-independent) size from the top-left corner, to the right and downwards as far as the
 // area reaches, skipping copies that do not meet `dirty`; whatever no copy covers is filled with

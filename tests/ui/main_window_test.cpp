@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(deskcalc::CentredPlace(screen), place);
     }
 
+    // The primary screen's output switched off at start: the screen has no size, the root
+    // window keeps its own, and the window is centred on that instead of at (-141, -242).
+    void CentringArea_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QSize>("root");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("a screen of a size")
+            << QRect(1280, 0, 1280, 800) << QSize(2560, 800) << QPoint(1778, 157);
+        QTest::newRow("screen without a size")
+            << QRect(0, 0, 0, 0) << QSize(1280, 800) << QPoint(498, 157);
+        QTest::newRow("no root either") << QRect() << QSize() << QPoint(-141, -242);
+    }
+
+    void CentringArea()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QSize, root);
+        QFETCH(QPoint, place);
+        QCOMPARE(deskcalc::CentredPlace(deskcalc::CentringArea(screen, root)), place);
+    }
+
     void WindowSitsCentredOnTheFullScreen()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

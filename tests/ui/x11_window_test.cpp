@@ -87,6 +87,75 @@ private slots:
         QVERIFY(wmClass && !wmClass->isEmpty());
     }
 
+    // A manager that finds no name at all makes one up ("Unnamed Window"): the names are there,
+    // and empty.
+    void NamesAreThereAndEmpty()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"_NET_WM_NAME", "WM_NAME", "_NET_WM_ICON_NAME", "WM_ICON_NAME"}) {
+            std::optional<QByteArray> value;
+            QTRY_VERIFY2((value = Property(window, name)).has_value(), name);
+            QVERIFY2(value->isEmpty(), name);
+        }
+    }
+
+    // Functions close and minimise only (no move, resize or maximise), and no decorations.
+    void MotifHintsAllowCloseAndMinimiseOnly()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<QByteArray> hints;
+        QTRY_VERIFY((hints = Property(window, "_MOTIF_WM_HINTS")).has_value());
+        QCOMPARE(hints->size(), qsizetype(5 * sizeof(quint32)));
+        const auto *words = reinterpret_cast<const quint32 *>(hints->constData());
+        QCOMPARE(words[0], 3U);       // functions and decorations given
+        QCOMPARE(words[1], 32U | 8U); // close, minimise
+        QCOMPARE(words[2], 0U);       // no decorations
+        // Qt writes its own again whenever the flags change: the window's come back.
+        window.setWindowFlags(window.windowFlags());
+        window.show();
+        QTRY_COMPARE(reinterpret_cast<const quint32 *>(
+                         Property(window, "_MOTIF_WM_HINTS").value_or(QByteArray(20, 0)).data())[1],
+                     32U | 8U);
+    }
+
+    // Any client can send the window a ConfigureNotify; one that claims another size changes
+    // neither the widget's size (and so its backing store) nor where its keys are.
+    void ForgedConfigureNotifyChangesNothing_data()
+    {
+        QTest::addColumn<QSize>("claimed");
+        QTest::newRow("65535 x 65535") << QSize(65535, 65535);
+        QTest::newRow("1 x 1") << QSize(1, 1);
+    }
+
+    void ForgedConfigureNotifyChangesNothing()
+    {
+        QFETCH(QSize, claimed);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect before = window.geometry();
+        xcb_configure_notify_event_t configure{};
+        configure.response_type = XCB_CONFIGURE_NOTIFY;
+        configure.event = configure.window = static_cast<xcb_window_t>(window.winId());
+        configure.x = static_cast<int16_t>(before.x());
+        configure.y = static_cast<int16_t>(before.y());
+        configure.width = static_cast<uint16_t>(claimed.width());
+        configure.height = static_cast<uint16_t>(claimed.height());
+        char event[32] = {};
+        std::memcpy(event, &configure, sizeof configure);
+        xcb_connection_t *connection = Connection();
+        xcb_send_event(connection, 0, configure.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        // The event is back from the server; let Qt take everything it has.
+        QTest::qWait(200);
+        QCOMPARE(window.size(), QSize(283, 485));
+        QCOMPARE(window.geometry(), before);
+    }
+
     void IconHoldsThreeSizes()
     {
         MainWindow window;
