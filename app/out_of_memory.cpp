@@ -93,9 +93,9 @@ void Decimal(ByteCount bytes, BoxRequest &request)
         if (type == QtFatalMsg)
             ::_exit(1); // no box can be made: the program ends on its own
     });
+    AvoidSessionBusLaunch(); // the box's application asks for the bus, as the program's does
     const QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
-    AvoidSessionBusLaunch(); // the box's accessibility asks for the bus, as the window's does
     const auto box = MakeFatalErrorBox(
         FatalErrorText(QStringLiteral("分配 %1 字节内存失败!").arg(request.bytes), 0));
     // The program ends (a termination request, or it gave up waiting): so does its box.

@@ -62,9 +62,9 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
     PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
+    AvoidSessionBusLaunch(); // before the application: its window system asks for the bus
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
-    AvoidSessionBusLaunch();   // before the window: its accessibility asks for the bus
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));

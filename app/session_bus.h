@@ -13,12 +13,13 @@ namespace deskcalc {
 bool HasSessionBus();
 
 // Where there is no session bus, makes the toolkit's default connection to it one that is not
-// connected, before anything of the toolkit's asks for it. Otherwise its first use (the
-// accessibility bridge, as the window is made) has the D-Bus library start a bus of its own
-// through dbus-launch: a daemon pair that outlives the program and leaves its address under
-// ~/.dbus. Without a bus the toolkit only goes without accessibility. The environment stays as it
-// is: programs started from here (the web browser) decide for themselves. Call once the
-// application exists, before the window.
+// connected, before anything of the toolkit's asks for it. Otherwise its first use has the D-Bus
+// library start a bus of its own through dbus-launch: a daemon pair that outlives the program and
+// leaves its address under ~/.dbus. The first use comes early: Qt 6.8's X11 window system asks
+// the desktop portal over the bus while the application is being made, later the accessibility
+// bridge asks as the window is made. Without a bus the toolkit only goes without the portal and
+// accessibility. The environment stays as it is: programs started from here (the web browser)
+// decide for themselves. Call once, before the application is made (the connection needs none).
 void AvoidSessionBusLaunch();
 
 } // namespace deskcalc

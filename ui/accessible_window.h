@@ -9,7 +9,9 @@
 
 namespace deskcalc {
 
-// Installs, once, the accessibility factory that gives deskcalc::MainWindow that node.
+// Installs, once, the accessibility factory that gives deskcalc::MainWindow that node. Call it
+// before anything of the window's can reach the toolkit's accessibility (its title, its
+// children): the node first made for the window is the one it keeps.
 void InstallAccessibleWindow();
 
 } // namespace deskcalc

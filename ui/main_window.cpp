@@ -75,6 +75,9 @@ QPoint CentredPlace(const QRect &screenGeometry)
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
+    // First: a screen reader's node for the window is made once, when first asked for, and Qt
+    // 6.8 asks as soon as the title is set (with a screen reader running).
+    InstallAccessibleWindow(); // a frame named after the program
     setObjectName(QString::fromUtf8(kMainWindowName));
     setAttribute(Qt::WA_DeleteOnClose); // a granted close request destroys the window
     // The skin covers every pixel, so Qt need not clear first: no flicker on repaints.
@@ -83,7 +86,6 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     KeepUntitled(*this);       // Qt would write the program's name where task lists read a title
     UseDetectableAutoRepeat(); // a held Space is one press and one release, whatever the load
-    InstallAccessibleWindow(); // a frame named after the program, for screen readers
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     // The window icon follows the first frame: see GiveWindowIcon.
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -6,10 +6,12 @@
 
 Where no session bus runs, the D-Bus library would start one of its own (dbus-launch and a
 dbus-daemon that outlive the program, their address written under ~/.dbus). The program must
-start, end with status 0 on a termination request, and leave neither processes nor files behind;
-a bus socket in another user's runtime folder is no bus of the user's. A press on the circle
-caption opens the maker's page: the opener (a stand-in xdg-open first on PATH, which records its
-environment) must receive exactly the environment the program was started with.
+start, end with status 0 on a termination request, and leave neither processes nor files behind,
+at every start; a bus socket in another user's runtime folder is no bus of the user's. Whatever
+one start leaves behind is gone before the next: a later start would otherwise find that bus
+through the display and launch none of its own. A press on the circle caption opens the maker's
+page: the opener (a stand-in xdg-open first on PATH, which records its environment) must receive
+exactly the environment the program was started with.
 Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
 
 Usage: deskcalc_no_bus.py PROGRAM
@@ -46,6 +48,10 @@ def processes_with(marker):
 STAND_IN = """#!/bin/sh
 cat /proc/$$/environ > "{record}.part" && mv "{record}.part" "{record}"
 """
+
+# Starts without any bus, one after the other on the same display: the toolkit's first use of
+# the bus moves between releases and threads, and each start is one more chance to catch it.
+STARTS = 3
 
 # The circle caption, in the window's own pixels.
 CIRCLE_CAPTION = (30, 144)
@@ -117,8 +123,15 @@ def session(program, display, workdir, name, runtime, report):
     left = processes_with("HOME=" + home)
     report.check(not left, f"{name}: no process of the program's is left behind",
                  "; ".join(f"{pid} {command}" for pid, command in left))
+    # dbus-launch outlives a SIGTERM for a while, and its bus stays announced on the display.
     for pid, _ in left:
-        os.kill(pid, signal.SIGTERM)
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if left:
+        report.require(wait_for(lambda: not processes_with("HOME=" + home), 20),
+                       f"{name}: what was left behind has ended before the next start")
     written = [os.path.relpath(os.path.join(folder, entry), home)
                for folder, folders, files in os.walk(home) for entry in folders + files]
     report.check(not written, f"{name}: nothing was written in the home folder", " ".join(written))
@@ -139,7 +152,12 @@ def main():
     workdir = tempfile.mkdtemp(prefix="deskcalc-no-bus.")
     os.chmod(workdir, 0o755)  # the other user's runtime folder lies inside
     try:
-        session(program, display, workdir, "no-bus", None, report)
+        # The D-Bus library needs the machine's id to launch a bus; without one no start could.
+        if not any(os.path.exists(path)
+                   for path in ("/etc/machine-id", "/var/lib/dbus/machine-id")):
+            print("note: no machine id, so the D-Bus library could launch no bus here")
+        for start in range(1, STARTS + 1):
+            session(program, display, workdir, f"no-bus-{start}", None, report)
         runtime = another_users_bus(workdir)
         if runtime:
             session(program, display, workdir, "another-users-bus", runtime, report)
