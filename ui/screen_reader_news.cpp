@@ -9,6 +9,7 @@
 
 namespace deskcalc {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 namespace {
 
 // A node of the news that is no widget: the status bar (over the ScreenReaderNews object) or
@@ -67,23 +68,34 @@ private:
 };
 
 } // namespace
+#endif
 
-ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source), notice_(new QObject(this))
+ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    notice_ = new QObject(this);
     // Registered with their objects: each node goes when its object does.
     QAccessible::registerAccessibleInterface(new NewsNode(this, QAccessible::StatusBar, this));
     QAccessible::registerAccessibleInterface(
         new NewsNode(notice_, QAccessible::Notification, this));
+#endif
 }
 
 void ScreenReaderNews::Tell(const QString &text)
 {
     text_ = text;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Polite: after what the reader is saying about the key that was pressed, not over it.
+    QAccessibleAnnouncementEvent announcement(Source(), text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
     // The name first, so that a reader's cached name is dropped before it reads the news.
     QAccessibleEvent renamed(notice_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 QWidget *ScreenReaderNews::Source() const
@@ -93,12 +105,14 @@ QWidget *ScreenReaderNews::Source() const
 
 QAccessibleInterface *ScreenReaderNews::Node() const
 {
+    if (!notice_)
+        return nullptr;
     return QAccessible::queryAccessibleInterface(const_cast<ScreenReaderNews *>(this));
 }
 
 QAccessibleInterface *ScreenReaderNews::NoticeNode() const
 {
-    return QAccessible::queryAccessibleInterface(notice_);
+    return notice_ ? QAccessible::queryAccessibleInterface(notice_) : nullptr;
 }
 
 } // namespace deskcalc

@@ -55,12 +55,17 @@ private slots:
 
     void initTestCase() { QAccessible::installFactory(MakeAccessibleSource); }
 
-    // source > status bar > notification: inside a status bar a reader speaks a notification by
-    // its name alone. Both lie over the source and are as visible as it is.
-    void NewsIsAStatusBarHoldingOneNotification()
+    // Where Qt announces (6.8), the news needs no node of its own. Else: source > status bar >
+    // notification, as inside a status bar a reader speaks a notification by its name alone;
+    // both lie over the source and are as visible as it is.
+    void NodesUnderTheSource()
     {
         Source source;
         source.setObjectName("source");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(source.news->Node(), nullptr);
+        QCOMPARE(source.news->NoticeNode(), nullptr);
+#else
         QAccessibleInterface *status = source.news->Node();
         QVERIFY(status);
         QCOMPARE(status->role(), QAccessible::StatusBar);
@@ -82,33 +87,42 @@ private slots:
         const QRect place(source.mapToGlobal(QPoint(0, 0)), source.size());
         QCOMPARE(notice->rect(), place);
         QCOMPARE(status->rect(), place);
+#endif
     }
 
-    // Each Tell names the notification anew and shows it, the same text twice included: the
-    // name first, so that a reader's cached name is gone before it reads the news.
-    void TellNamesAndShowsTheNotification()
+    // Each Tell reaches readers once, the same text twice included. Where Qt announces (6.8) it
+    // is one announcement from the source, and no notification is heard at all. Else it names
+    // the notification anew and shows it: the name first, so that a reader's cached name is
+    // gone before it reads the news.
+    void TellReachesReadersOnce()
     {
         Source source;
-        QAccessibleInterface *notice = source.news->NoticeNode();
         QCOMPARE(source.news->Text(), QString());
-        QCOMPARE(notice->text(QAccessible::Name), QString());
         const HeardNotifications heard;
         QCOMPARE(heard.events, QList<HeardEvent>());
         QList<HeardEvent> told;
         for (const QString &text : {QStringLiteral("10"), QStringLiteral("10"),
                                     QStringLiteral("1.#INF"), QStringLiteral("空")}) {
             source.news->Tell(text);
-            told.append({notice->object(), QAccessible::NameChanged, text});
-            told.append({notice->object(), QAccessible::ObjectShow, text});
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            told.append({&source, QAccessible::Announcement, text});
+#else
+            QObject *notice = source.news->NoticeNode()->object();
+            told.append({notice, QAccessible::NameChanged, text});
+            told.append({notice, QAccessible::ObjectShow, text});
+            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
+#endif
             QCOMPARE(heard.events, told);
             QCOMPARE(source.news->Text(), text);
-            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
         }
     }
 
-    // The nodes go with the source.
+    // The nodes, where there are any, go with the source.
     void NodesGoWithTheirSource()
     {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("the news has no nodes where Qt announces");
+#endif
         auto *source = new Source;
         const QAccessible::Id status = QAccessible::uniqueId(source->news->Node());
         const QAccessible::Id notice = QAccessible::uniqueId(source->news->NoticeNode());
