@@ -106,10 +106,7 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    int childCount() const override
-    {
-        return NewsNode() ? 1 : QAccessibleWidget::childCount();
-    }
+    int childCount() const override { return NewsNode() ? 1 : QAccessibleWidget::childCount(); }
 
     QAccessibleInterface *child(int index) const override
     {

@@ -114,8 +114,9 @@ private:
             return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (event->type() == QAccessible::Announcement) {
-            current_->events.append({event->object(), event->type(),
-                                     static_cast<QAccessibleAnnouncementEvent *>(event)->message()});
+            current_->events.append(
+                {event->object(), event->type(),
+                 static_cast<QAccessibleAnnouncementEvent *>(event)->message()});
             return;
         }
 #endif
