@@ -9,7 +9,6 @@
 
 namespace deskcalc {
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 namespace {
 
 // A node of the news that is no widget: the status bar (over the ScreenReaderNews object) or
@@ -68,25 +67,23 @@ private:
 };
 
 } // namespace
-#endif
 
-ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source)
+ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source), notice_(new QObject(this))
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    notice_ = new QObject(this);
     // Registered with their objects: each node goes when its object does.
     QAccessible::registerAccessibleInterface(new NewsNode(this, QAccessible::StatusBar, this));
     QAccessible::registerAccessibleInterface(
         new NewsNode(notice_, QAccessible::Notification, this));
-#endif
 }
 
 void ScreenReaderNews::Tell(const QString &text)
 {
     text_ = text;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Polite: after what the reader is saying about the key that was pressed, not over it.
-    QAccessibleAnnouncementEvent announcement(Source(), text);
+    // From the notification: Orca drops a second announcement of the same program within 0.1 s
+    // as a flood, unless its source is a notification (or has the focus). Polite: after what
+    // the reader is saying about the key that was pressed, not over it.
+    QAccessibleAnnouncementEvent announcement(NoticeNode(), text);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&announcement);
 #else
@@ -105,14 +102,12 @@ QWidget *ScreenReaderNews::Source() const
 
 QAccessibleInterface *ScreenReaderNews::Node() const
 {
-    if (!notice_)
-        return nullptr;
     return QAccessible::queryAccessibleInterface(const_cast<ScreenReaderNews *>(this));
 }
 
 QAccessibleInterface *ScreenReaderNews::NoticeNode() const
 {
-    return notice_ ? QAccessible::queryAccessibleInterface(notice_) : nullptr;
+    return QAccessible::queryAccessibleInterface(notice_);
 }
 
 } // namespace deskcalc

@@ -80,12 +80,12 @@ public:
         return told;
     }
 
-    // The event by which `news` tells `text`: an announcement from its source where Qt has
-    // them, else its notification shown.
+    // The event by which `news` tells `text`: an announcement from its notification where Qt
+    // has them, else its notification shown.
     static HeardEvent Telling(const ScreenReaderNews &news, const QString &text)
     {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        return {news.Source(), QAccessible::Announcement, text};
+        return {news.NoticeNode()->object(), QAccessible::Announcement, text};
 #else
         return {news.NoticeNode()->object(), QAccessible::ObjectShow, text};
 #endif

@@ -55,17 +55,13 @@ private slots:
 
     void initTestCase() { QAccessible::installFactory(MakeAccessibleSource); }
 
-    // Where Qt announces (6.8), the news needs no node of its own. Else: source > status bar >
-    // notification, as inside a status bar a reader speaks a notification by its name alone;
-    // both lie over the source and are as visible as it is.
-    void NodesUnderTheSource()
+    // source > status bar > notification: inside a status bar a reader speaks a notification by
+    // its name alone, and Orca lets every announcement from a notification through. Both lie
+    // over the source and are as visible as it is.
+    void NewsIsAStatusBarHoldingOneNotification()
     {
         Source source;
         source.setObjectName("source");
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QCOMPARE(source.news->Node(), nullptr);
-        QCOMPARE(source.news->NoticeNode(), nullptr);
-#else
         QAccessibleInterface *status = source.news->Node();
         QVERIFY(status);
         QCOMPARE(status->role(), QAccessible::StatusBar);
@@ -87,13 +83,12 @@ private slots:
         const QRect place(source.mapToGlobal(QPoint(0, 0)), source.size());
         QCOMPARE(notice->rect(), place);
         QCOMPARE(status->rect(), place);
-#endif
     }
 
-    // Each Tell reaches readers once, the same text twice included. Where Qt announces (6.8) it
-    // is one announcement from the source, and no notification is heard at all. Else it names
-    // the notification anew and shows it: the name first, so that a reader's cached name is
-    // gone before it reads the news.
+    // Each Tell reaches readers once, the same text twice included, and leaves the text as the
+    // notification's name. Where Qt announces (6.8) it is one announcement from the notification,
+    // which is never shown. Else it names the notification anew and shows it: the name first, so
+    // that a reader's cached name is gone before it reads the news.
     void TellReachesReadersOnce()
     {
         Source source;
@@ -104,25 +99,23 @@ private slots:
         for (const QString &text : {QStringLiteral("10"), QStringLiteral("10"),
                                     QStringLiteral("1.#INF"), QStringLiteral("空")}) {
             source.news->Tell(text);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-            told.append({&source, QAccessible::Announcement, text});
-#else
             QObject *notice = source.news->NoticeNode()->object();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            told.append({notice, QAccessible::Announcement, text});
+#else
             told.append({notice, QAccessible::NameChanged, text});
             told.append({notice, QAccessible::ObjectShow, text});
-            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
 #endif
+            QCOMPARE(source.news->NoticeNode()->text(QAccessible::Name), text);
+            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
             QCOMPARE(heard.events, told);
             QCOMPARE(source.news->Text(), text);
         }
     }
 
-    // The nodes, where there are any, go with the source.
+    // The nodes go with the source.
     void NodesGoWithTheirSource()
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QSKIP("the news has no nodes where Qt announces");
-#endif
         auto *source = new Source;
         const QAccessible::Id status = QAccessible::uniqueId(source->news->Node());
         const QAccessible::Id notice = QAccessible::uniqueId(source->news->NoticeNode());

@@ -755,23 +755,15 @@ void TransLabelTest::DisplayIsNamedAndHoldsItsNews()
     stage.label->SetCaption(QStringLiteral("12"));
     QCOMPARE(display->text(QAccessible::Name), QStringLiteral("display 12"));
 
-    // Its news (ScreenReaderNews) draws nothing. Where Qt announces (6.8), the news has no node
-    // and the display no child; else the news is the display's one child.
+    // Its one child is its news (ScreenReaderNews), which draws nothing.
     QVERIFY(stage.Show());
     const QImage before = stage.Shown();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QCOMPARE(stage.label->News()->Node(), nullptr);
-    QCOMPARE(display->childCount(), 0);
-    QCOMPARE(display->child(0), nullptr);
-    stage.label->SetCaption(QStringLiteral("12"));
-#else
     QCOMPARE(display->childCount(), 1);
     QCOMPARE(display->child(0), stage.label->News()->Node());
     QCOMPARE(display->indexOfChild(stage.label->News()->Node()), 0);
     QCOMPARE(display->child(1), nullptr);
     stage.label->SetCaption(QStringLiteral("12"));
     QCOMPARE(stage.label->News()->NoticeNode()->text(QAccessible::Name), QStringLiteral("12"));
-#endif
     QCOMPARE(stage.Shown(), before);
 }
 
