@@ -198,6 +198,9 @@ void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
                                      QCoreApplication::translate("Display", "empty"));
         label.setAccessibleDescription(
             QCoreApplication::translate("Display", "the entry or the last result"));
+    } else if (std::string_view(row.objectName) == kLinkLabelName) {
+        // Its caption is two circle signs and spaces: named for where a press on it goes.
+        label.SetScreenReaderLink(QCoreApplication::translate("Link", "maker's web page"));
     }
 }
 

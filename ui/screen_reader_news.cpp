@@ -79,11 +79,20 @@ ScreenReaderNews::ScreenReaderNews(QWidget *source) : QObject(source), notice_(n
 void ScreenReaderNews::Tell(const QString &text)
 {
     text_ = text;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From the notification: Orca drops a second announcement of the same program within 0.1 s
+    // as a flood, unless its source is a notification (or has the focus). Polite: after what
+    // the reader is saying about the key that was pressed, not over it.
+    QAccessibleAnnouncementEvent announcement(NoticeNode(), text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
     // The name first, so that a reader's cached name is dropped before it reads the news.
     QAccessibleEvent renamed(notice_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 QWidget *ScreenReaderNews::Source() const

@@ -8,11 +8,14 @@
 //
 // Screen readers present the changes of the control that has the focus; a change of any other
 // control is ignored (Orca, for one, ignores the name and text changes of controls without the
-// focus). A notification that becomes visible is presented wherever the focus is. So a widget
-// that has news for the user owns one of these: to screen readers it is a status bar child of
-// that widget holding one notification, both with the widget's rectangle, and each Tell shows
-// the notification anew with the text told as its name. Inside a status bar a screen reader
-// reads a notification as its text alone, without the words "status bar" or "notification".
+// focus). A notification is presented wherever the focus is, so to screen readers the news is a
+// status bar child of the widget holding one notification, both with the widget's rectangle.
+// Each Tell sets the notification's name to the text told and then:
+// - with Qt 6.8 and later, raises an announcement (an AT-SPI "announcement" event) of the text
+//   from the notification, which a reader speaks as the text alone;
+// - with Qt 6.4, which has no announcements, shows the notification anew. Inside a status bar
+//   Orca 43 reads a notification as its text alone; Orca 48 and later say "notification" first,
+//   hence the announcements where Qt has them.
 
 #include <QObject>
 #include <QString>
@@ -30,8 +33,9 @@ public:
     // A child of `source`, whose accessible node lists Node() as a child of its own.
     explicit ScreenReaderNews(QWidget *source);
 
-    // Sets the notification's name to `text` and reports it shown. Screen readers that listen
-    // speak the text once, even when it equals the last one told.
+    // Sets the notification's name to `text` and announces it from there (Qt 6.8 and later) or
+    // reports the notification shown. Screen readers that listen speak the text once, even when it
+    // equals the last one told.
     void Tell(const QString &text);
 
     // The text last told; empty before the first Tell.

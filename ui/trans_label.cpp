@@ -83,14 +83,20 @@ bool HasOwnBoldFace(const QFont &font)
     return bold;
 }
 
-// Screen readers see a label as static text named by its caption; a screen-reader display has
-// its news as its one child.
+// Screen readers see a label as static text named by its caption, or a screen-reader link as a
+// link named for where it goes; a screen-reader display has its news as its one child where the
+// news has a node.
 class AccessibleTransLabel : public QAccessibleWidget
 {
 public:
     explicit AccessibleTransLabel(QWidget *label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return Label()->IsScreenReaderLink() ? QAccessible::Link : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text kind) const override
@@ -100,27 +106,30 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    int childCount() const override
-    {
-        return Label()->News() ? 1 : QAccessibleWidget::childCount();
-    }
+    int childCount() const override { return NewsNode() ? 1 : QAccessibleWidget::childCount(); }
 
     QAccessibleInterface *child(int index) const override
     {
-        if (ScreenReaderNews *news = Label()->News())
-            return index == 0 ? news->Node() : nullptr;
+        if (QAccessibleInterface *news = NewsNode())
+            return index == 0 ? news : nullptr;
         return QAccessibleWidget::child(index);
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (ScreenReaderNews *news = Label()->News())
-            return child && child == news->Node() ? 0 : -1;
+        if (QAccessibleInterface *news = NewsNode())
+            return child && child == news ? 0 : -1;
         return QAccessibleWidget::indexOfChild(child);
     }
 
 private:
     const TransLabel *Label() const { return static_cast<const TransLabel *>(widget()); }
+
+    QAccessibleInterface *NewsNode() const
+    {
+        const ScreenReaderNews *news = Label()->News();
+        return news ? news->Node() : nullptr;
+    }
 };
 
 QAccessibleInterface *MakeAccessibleTransLabel(const QString &className, QObject *object)
@@ -174,6 +183,12 @@ void TransLabel::SetScreenReaderDisplay(const QString &name, const QString &empt
     emptyWords_ = emptyWords;
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
+}
+
+void TransLabel::SetScreenReaderLink(const QString &name)
+{
+    link_ = true;
+    setAccessibleName(name); // raises the name change for screen readers
 }
 
 QString TransLabel::ScreenReaderName() const

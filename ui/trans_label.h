@@ -82,6 +82,12 @@ public:
     // for an empty caption. Nothing drawn changes.
     void SetScreenReaderDisplay(const QString &name, const QString &emptyWords);
 
+    // Makes the label a link to screen readers, named `name` whatever the caption. Nothing drawn
+    // changes, and the label still takes no action of its own on a press.
+    void SetScreenReaderLink(const QString &name);
+
+    bool IsScreenReaderLink() const { return link_; }
+
     // The news of a screen-reader display, else nullptr.
     ScreenReaderNews *News() const { return news_; }
 
@@ -114,6 +120,7 @@ private:
     ScreenReaderNews *news_ = nullptr; // a child object, when the label is a display
     QString displayName_;
     QString emptyWords_;
+    bool link_ = false;
 };
 
 } // namespace deskcalc

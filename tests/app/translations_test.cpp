@@ -10,6 +10,7 @@
 #include "trans_label.h"
 #include "translations.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +68,13 @@ private slots:
         QCOMPARE(window.Display()->accessibleDescription(),
                  chinese ? QStringLiteral("输入的数或上次的结果")
                          : QStringLiteral("the entry or the last result"));
+        // The circle signs are a link, named for the page they open rather than by the signs.
+        QAccessibleInterface *link =
+            QAccessible::queryAccessibleInterface(window.Label(kLinkLabelName));
+        QVERIFY(link);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name),
+                 chinese ? QStringLiteral("制作者的网页") : QStringLiteral("maker's web page"));
         const auto box = MakeFatalErrorBox(QStringLiteral("载入启动窗口失败"));
         const QString ok = box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
         QCOMPARE(ok, chinese ? QStringLiteral("确定") : QStringLiteral("OK"));

@@ -404,10 +404,12 @@ def expect_display(reader, report, expected, what):
     return report.check(seen == expected, what, f"display reads {seen!r}, expected {expected!r}")
 
 
-def read_pixels(path, points):
-    """RGB of the screenshot at the given screen points, read from a binary PPM."""
-    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                         timeout=30, check=True, stdin=subprocess.DEVNULL).stdout
+def read_ppm(path, *operations):
+    """The screenshot after ImageMagick's operations, as (width, height, RGB bytes row by row),
+    read from a binary PPM: ImageMagick 6 and 7 write the same one."""
+    ppm = subprocess.run(["convert", path, *operations, "-depth", "8", "ppm:-"],
+                         capture_output=True, timeout=30, check=True,
+                         stdin=subprocess.DEVNULL).stdout
     fields = []
     pos = 0
     while len(fields) < 4:
@@ -422,11 +424,20 @@ def read_pixels(path, points):
         fields.append(ppm[pos:end])
         pos = end
     pos += 1
-    width = int(fields[1])
+    width, height = int(fields[1]), int(fields[2])
+    pixels = ppm[pos:pos + 3 * width * height]
+    if fields[0] != b"P6" or int(fields[3]) != 255 or len(pixels) != 3 * width * height:
+        raise Failed(f"convert wrote no 8-bit binary PPM of {path}")
+    return width, height, pixels
+
+
+def read_pixels(path, points):
+    """RGB of the screenshot at the given screen points."""
+    width, _, pixels = read_ppm(path)
     result = []
     for x, y in points:
-        i = pos + 3 * (y * width + x)
-        result.append(tuple(ppm[i:i + 3]))
+        i = 3 * (y * width + x)
+        result.append(tuple(pixels[i:i + 3]))
     return result
 
 

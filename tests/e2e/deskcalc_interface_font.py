@@ -19,7 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run  # noqa: E402
+from deskcalc_e2e import (SKIP, Failed, Report, _stop, private_display, read_ppm,  # noqa: E402
+                          run)
 
 EXIT_RECT = (112, 115, 160, 56)  # the EXIT caption, in the window's own pixels
 FONT = "DejaVu Serif 20"  # far from Qt's default sans at its size
@@ -48,12 +49,13 @@ def differing_pixels(first, second, outside_exit=False):
                f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
     else:
         box = ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
-    images = []
-    for path in (first, second):
-        images.append(path + (".outside.png" if outside_exit else ".exit.png"))
-        run(["convert", path, *box, images[-1]])
-    result = run(["compare", "-metric", "AE", *images, "null:"], check=False)
-    return int(float(result.stderr.split()[0]))
+    # Counted here from the pixels: "compare -metric AE" counts whole pixels in ImageMagick 6 and
+    # 7.1.1, but from 7.1.2 on adds a fraction for a pixel that differs a little (an edge of a
+    # glyph): "0.0196078 (9.80392e-05)" for one pixel 5 levels off.
+    one, two = (read_ppm(path, *box) for path in (first, second))
+    if one[:2] != two[:2]:
+        raise Failed(f"the screenshots differ in size: {one[:2]} and {two[:2]}")
+    return sum(one[2][i:i + 3] != two[2][i:i + 3] for i in range(0, len(one[2]), 3))
 
 
 def main():
@@ -61,7 +63,7 @@ def main():
         print(__doc__.strip().splitlines()[-1])
         return 2
     program, manager_program = map(os.path.abspath, sys.argv[1:])
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "compare")
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert")
                if shutil.which(tool) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing))

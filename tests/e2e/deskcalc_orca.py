@@ -38,11 +38,14 @@ from deskcalc_e2e import (KEYS, SCREEN, SKIP, WINDOW_SIZE, Desktop, Failed, Repo
 ORCA = "/usr/bin/orca"
 PLACE = ((SCREEN[0] - WINDOW_SIZE[0]) // 2, (SCREEN[1] - WINDOW_SIZE[1]) // 2)
 
-# What each language calls the display, an empty display, and the clear key. The digit keys are
-# named by their digits in both.
+# What each language calls the display, an empty display, the clear key, the keys clicked where
+# their names are not the English ones of KEYS, and the Enter key (Qt's name for it, which Orca 51
+# says as a key's shortcut). The digit keys are named by their digits in both.
 LANGUAGES = {
-    "C.UTF-8": {"display": "display", "empty": "empty", "clear": "clear"},
-    "zh_CN.UTF-8": {"display": "显示", "empty": "空", "clear": "清除"},
+    "C.UTF-8": {"display": "display", "empty": "empty", "clear": "clear", "keys": {},
+                "enter": "Enter"},
+    "zh_CN.UTF-8": {"display": "显示", "empty": "空", "clear": "清除",
+                    "keys": {"C": "清除", "+": "加", "/": "除", "=": "等于"}, "enter": "回车"},
 }
 
 SECONDS_PER_LANGUAGE = 120  # the whole run of one language, on a busy machine; ctest allows both
@@ -72,8 +75,12 @@ DefaultModule espeak-ng
 class Speech:
     """Orca's utterances as its debug log records them, read as they come."""
 
-    # The text, then the voice when it is not the default one, then the voice's settings.
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?(?:\{.*\})?$")
+    # A record of the log starts with its time, "18:57:52.543699 - "; Orca 51 continues a long
+    # record on lines of its own, indented. An utterance's record is the text in quotes, then in
+    # Orca 43 at most a voice name and the voice's settings, glued to the quote; in Orca 48 a
+    # space and the settings; in Orca 51 the settings glued again, spread over several lines.
+    RECORD = re.compile(r"\d\d:\d\d:\d\d\.\d+ - ")
+    UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\})?\s*", re.DOTALL)
 
     def __init__(self, path):
         self.path = path
@@ -81,6 +88,7 @@ class Speech:
         self._seen = 0  # utterances already looked at by expect()
         self._offset = 0
         self._partial = b""  # the end of the log after its last full line
+        self._record = None  # the lines of the last record begun, which more lines may continue
 
     def _read(self):
         try:
@@ -90,11 +98,28 @@ class Speech:
         except FileNotFoundError:
             return
         self._offset += len(data)
-        complete, _, self._partial = (self._partial + data).rpartition(b"\n")
-        for line in complete.decode("utf-8", errors="replace").splitlines():
-            said = self.LINE.search(line)
+        complete, newline, self._partial = (self._partial + data).rpartition(b"\n")
+        if newline:
+            self.take(complete.decode("utf-8", errors="replace").split("\n"))
+
+    def take(self, lines):
+        """Adds the utterances of these full lines of the log. A record is taken when a line
+        that does not continue it comes: until then more of its lines may come."""
+        for line in lines:
+            if line[:1].isspace() and self._record is not None:
+                self._record.append(line.strip())
+                continue
+            self._finish()
+            start = self.RECORD.match(line)
+            if start:
+                self._record = [line[start.end():]]
+
+    def _finish(self):
+        if self._record is not None:
+            said = self.UTTERANCE.fullmatch(" ".join(self._record))
             if said:
                 self.lines.append(said.group(1))
+        self._record = None
 
     def mark(self):
         """From now on expect() looks only at what is said after this call."""
@@ -259,6 +284,19 @@ def spoken(content):
     return lambda said: said in (content, content + ".")
 
 
+def echoed(before):
+    """A key typed: Orca echoes it, once, before the display's news (Orca 43 "space ", 51
+    "space"). Nothing else may come between, a word for the news' kind above all."""
+    return len(before) == 1
+
+
+def focused(before, name, shortcut):
+    """A key clicked: Orca may name the key the click focuses, followed in Orca 51 by the key's
+    shortcut, before the display's news; nothing else may come between."""
+    return not before or (named(name)(before[0]) and
+                          all(spoken(shortcut)(said) for said in before[1:2]) and len(before) <= 2)
+
+
 def work(session, program, report):
     """Starts the program under Orca, works it by keyboard and pointer, and checks what Orca
     said after each step."""
@@ -272,33 +310,41 @@ def work(session, program, report):
                  f"at start Orca announces the focused display by its name {display!r}",
                  f"said {speech.since_mark()}")
 
-    # (what the user does, what Orca must say after it, what the step checks)
-    steps = [(lambda: key(env, "Tab"), named("0"), "Tab moves to the 0 key: Orca names it"),
-             (lambda: key(env, "Tab"), named("1"), "Tab moves to the 1 key: Orca names it"),
-             (lambda: key(env, "space"), spoken("1"), "Space presses 1: Orca says 1"),
-             (lambda: key(env, "Tab"), named("2"), "Tab moves to the 2 key: Orca names it"),
-             (lambda: key(env, "space"), spoken("12"), "Space presses 2: Orca says 12"),
+    # (what the user does, what Orca must say after it, what the step checks, and for a key
+    # pressed what else Orca may say in the step before the display's news)
+    steps = [(lambda: key(env, "Tab"), named("0"), "Tab moves to the 0 key: Orca names it", None),
+             (lambda: key(env, "Tab"), named("1"), "Tab moves to the 1 key: Orca names it", None),
+             (lambda: key(env, "space"), spoken("1"), "Space presses 1: Orca says 1", echoed),
+             (lambda: key(env, "Tab"), named("2"), "Tab moves to the 2 key: Orca names it", None),
+             (lambda: key(env, "space"), spoken("12"), "Space presses 2: Orca says 12", echoed),
              (lambda: key(env, "shift+Tab"), named("1"),
-              "Shift+Tab moves back to the 1 key: Orca names it"),
+              "Shift+Tab moves back to the 1 key: Orca names it", None),
              (lambda: key(env, "shift+Tab"), named("0"),
-              "Shift+Tab moves back to the 0 key: Orca names it"),
+              "Shift+Tab moves back to the 0 key: Orca names it", None),
              (lambda: key(env, "shift+Tab"), named(words["clear"]),
-              f"Shift+Tab wraps round to the clear key: Orca names it {words['clear']!r}")]
-    # Clicks: only the display's content is checked. Whether Orca names a key that a click
-    # focuses depends on its own handling of the press and the focus event.
+              f"Shift+Tab wraps round to the clear key: Orca names it {words['clear']!r}", None)]
+    # Clicks: whether Orca names a key that a click focuses depends on its own handling of the
+    # press and the focus event; the display's content is checked.
     results = []
     for faces, shown in (("C", [words["empty"]]), ("7+3=", ["7", "7", "3", "10"]),
                          ("1/0=", ["1", "1", "0", "1.#INF"])):
         for face, content in zip(faces, shown):
+            name = words["keys"].get(face, KEYS[face][0])
             steps.append((lambda face=face: click(env, face), spoken(content),
-                          f"click {face!r} in {faces!r}: Orca says {content}"))
+                          f"click {face!r} in {faces!r}: Orca says {content}",
+                          lambda before, name=name: focused(before, name, words["enter"])))
             results.append(content)
     contents = {"1", "12", *results}
-    for action, expected, what in steps:
+    for action, expected, what, alone in steps:
         speech.mark()
         action()
         said = speech.expect(expected, 10, alive=process)
         report.check(said is not None, what, f"said {speech.since_mark()}")
+        if said is not None and alone is not None:
+            step = speech.since_mark()
+            before = step[:step.index(said)]
+            report.check(alone(before), f"{what} bare, with nothing before it but the key",
+                         f"said {step}")
     # Each key action's content is said once: the contents Orca said in all, in order.
     said = [s.rstrip(".") for s in speech.lines if s.rstrip(".") in contents]
     report.check(said == ["1", "12", *results], "Orca says each new display content once",

@@ -3,13 +3,16 @@
 
 #pragma once
 
-// HeardNotifications: the accessibility events about notifications that the program raises,
-// heard where a screen reader bridge hears them. While one lives it is Qt's update handler, so
-// every event passed to QAccessible::updateAccessibility comes here; it keeps those whose node is
-// a notification, with the name the node has when the event is raised. Qt hands events to the
+// HeardNotifications: the accessibility events about notifications and the announcements that
+// the program raises, heard where a screen reader bridge hears them. While one lives it is Qt's
+// update handler, so every event passed to QAccessible::updateAccessibility comes here; it keeps
+// those whose node is a notification, with the name the node has when the event is raised, and
+// the announcements (Qt 6.8 and later), with their message. Qt hands events to the
 // handler only while accessibility is active, which on the offscreen platform only the platform's
 // own switch makes it (QAccessible::setActive does not). It gives the previous handler and state
 // back when it goes.
+
+#include "screen_reader_news.h"
 
 #include <QAccessible>
 #include <QList>
@@ -65,15 +68,27 @@ public:
     // Every notification event, in the order raised.
     QList<HeardEvent> events;
 
-    // The notifications shown: what screen readers speak wherever the focus is.
-    QList<HeardEvent> Shown() const
+    // The notifications shown and the announcements: what screen readers speak wherever the
+    // focus is.
+    QList<HeardEvent> Told() const
     {
-        QList<HeardEvent> shown;
+        QList<HeardEvent> told;
         for (const HeardEvent &event : events) {
-            if (event.type == QAccessible::ObjectShow)
-                shown.append(event);
+            if (event.type == QAccessible::ObjectShow || IsAnnouncement(event.type))
+                told.append(event);
         }
-        return shown;
+        return told;
+    }
+
+    // The event by which `news` tells `text`: an announcement from its notification where Qt
+    // has them, else its notification shown.
+    static HeardEvent Telling(const ScreenReaderNews &news, const QString &text)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return {news.NoticeNode()->object(), QAccessible::Announcement, text};
+#else
+        return {news.NoticeNode()->object(), QAccessible::ObjectShow, text};
+#endif
     }
 
 private:
@@ -84,10 +99,29 @@ private:
             platform->setActive(active);
     }
 
+    static bool IsAnnouncement([[maybe_unused]] QAccessible::Event type)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return type == QAccessible::Announcement;
+#else
+        return false;
+#endif
+    }
+
     static void Hear(QAccessibleEvent *event)
     {
+        if (!current_)
+            return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement) {
+            current_->events.append(
+                {event->object(), event->type(),
+                 static_cast<QAccessibleAnnouncementEvent *>(event)->message()});
+            return;
+        }
+#endif
         QAccessibleInterface *node = event->accessibleInterface();
-        if (current_ && node && node->role() == QAccessible::Notification)
+        if (node && node->role() == QAccessible::Notification)
             current_->events.append(
                 {event->object(), event->type(), node->text(QAccessible::Name)});
     }

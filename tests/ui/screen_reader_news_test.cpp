@@ -56,7 +56,8 @@ private slots:
     void initTestCase() { QAccessible::installFactory(MakeAccessibleSource); }
 
     // source > status bar > notification: inside a status bar a reader speaks a notification by
-    // its name alone. Both lie over the source and are as visible as it is.
+    // its name alone, and Orca lets every announcement from a notification through. Both lie
+    // over the source and are as visible as it is.
     void NewsIsAStatusBarHoldingOneNotification()
     {
         Source source;
@@ -84,25 +85,31 @@ private slots:
         QCOMPARE(status->rect(), place);
     }
 
-    // Each Tell names the notification anew and shows it, the same text twice included: the
-    // name first, so that a reader's cached name is gone before it reads the news.
-    void TellNamesAndShowsTheNotification()
+    // Each Tell reaches readers once, the same text twice included, and leaves the text as the
+    // notification's name. Where Qt announces (6.8) it is one announcement from the notification,
+    // which is never shown. Else it names the notification anew and shows it: the name first, so
+    // that a reader's cached name is gone before it reads the news.
+    void TellReachesReadersOnce()
     {
         Source source;
-        QAccessibleInterface *notice = source.news->NoticeNode();
         QCOMPARE(source.news->Text(), QString());
-        QCOMPARE(notice->text(QAccessible::Name), QString());
         const HeardNotifications heard;
         QCOMPARE(heard.events, QList<HeardEvent>());
         QList<HeardEvent> told;
         for (const QString &text : {QStringLiteral("10"), QStringLiteral("10"),
                                     QStringLiteral("1.#INF"), QStringLiteral("空")}) {
             source.news->Tell(text);
-            told.append({notice->object(), QAccessible::NameChanged, text});
-            told.append({notice->object(), QAccessible::ObjectShow, text});
+            QObject *notice = source.news->NoticeNode()->object();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            told.append({notice, QAccessible::Announcement, text});
+#else
+            told.append({notice, QAccessible::NameChanged, text});
+            told.append({notice, QAccessible::ObjectShow, text});
+#endif
+            QCOMPARE(source.news->NoticeNode()->text(QAccessible::Name), text);
+            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
             QCOMPARE(heard.events, told);
             QCOMPARE(source.news->Text(), text);
-            QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
         }
     }
 

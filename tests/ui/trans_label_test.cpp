@@ -161,6 +161,7 @@ private slots:
     void FocusedLabelIgnoresKeysAndShowsNoMark();
     void PressStaysOnTheLabelAndTakesNoFocus();
     void ScreenReaderHearsTheCaption();
+    void LinkIsNamedForWhereItGoes();
     void DisplayIsNamedAndHoldsItsNews();
     void DisplayTellsEachCaptionOnceWhileShown_data();
     void DisplayTellsEachCaptionOnceWhileShown();
@@ -722,6 +723,26 @@ void TransLabelTest::ScreenReaderHearsTheCaption()
     QCOMPARE(shown->childCount(), 0); // no news: only a display has them
 }
 
+// A link keeps its caption and its look; screen readers find a link with the name it was given.
+void TransLabelTest::LinkIsNamedForWhereItGoes()
+{
+    Stage stage;
+    stage.label->SetCaption(QStringLiteral("\u2299\u2299      "));
+    QVERIFY(stage.Show());
+    const QImage before = stage.Shown();
+    stage.label->SetScreenReaderLink(QStringLiteral("maker's web page"));
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(stage.label);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("maker's web page"));
+    stage.label->SetCaption(QStringLiteral("\u2299"));
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("maker's web page"));
+    QCOMPARE(stage.label->Caption(), QStringLiteral("\u2299"));
+    QCOMPARE(link->childCount(), 0);
+    stage.label->SetCaption(QStringLiteral("\u2299\u2299      "));
+    QCOMPARE(stage.Shown(), before);
+}
+
 void TransLabelTest::DisplayIsNamedAndHoldsItsNews()
 {
     Stage stage;
@@ -756,8 +777,8 @@ void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown_data()
     QTest::newRow("infinity") << QStringList{"1.#INF"} << QStringList{"1.#INF"};
 }
 
-// A caption set while the display is shown is told once as a notification shown anew; the first
-// caption, set before the window is shown, is not.
+// A caption set while the display is shown is told once, as an announcement or as a
+// notification shown anew; the first caption, set before the window is shown, is not.
 void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown()
 {
     QFETCH(QStringList, captions);
@@ -766,22 +787,21 @@ void TransLabelTest::DisplayTellsEachCaptionOnceWhileShown()
     stage.label->SetScreenReaderDisplay(QStringLiteral("display"), QStringLiteral("empty"));
     const ScreenReaderNews *news = stage.label->News();
     QVERIFY(news);
-    const QObject *notice = news->NoticeNode()->object();
     const HeardNotifications heard;
     stage.label->SetCaption(QStringLiteral("5")); // the window sets it up before showing it
-    QCOMPARE(heard.Shown(), QList<HeardEvent>());
+    QCOMPARE(heard.Told(), QList<HeardEvent>());
     QVERIFY(stage.Show());
     QList<HeardEvent> shown;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         stage.label->SetCaption(captions[i]);
-        shown.append({notice, QAccessible::ObjectShow, told[i]});
-        QCOMPARE(heard.Shown(), shown);
+        shown.append(HeardNotifications::Telling(*news, told[i]));
+        QCOMPARE(heard.Told(), shown);
     }
     // Font edits after the equals key are no news; a hidden display tells none.
     stage.label->SetFontBold(true);
     stage.label->hide();
     stage.label->SetCaption(QStringLiteral("3"));
-    QCOMPARE(heard.Shown(), shown);
+    QCOMPARE(heard.Told(), shown);
 }
 
 } // namespace deskcalc

@@ -91,4 +91,11 @@
         <translation>0</translation>
     </message>
 </context>
+<context>
+    <name>Link</name>
+    <message>
+        <source>maker&apos;s web page</source>
+        <translation>制作者的网页</translation>
+    </message>
+</context>
 </TS>
