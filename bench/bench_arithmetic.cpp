@@ -78,6 +78,16 @@ void RegisterPair(const std::string &name, Operator op, bool anyBits)
                                  BM_Arithmetic<deskcalc::ApplyOperatorHardware>, op, anyBits);
 }
 
+// Whether the run stopped before it measured a time. Google Benchmark 1.8 replaced the run's
+// error flag with the reason it was skipped (an error or a message; none is 0).
+template <typename BenchmarkRun> bool MeasuredNothing(const BenchmarkRun &run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped != decltype(run.skipped){};
+}
+
 // Prints the usual table, then portable / hardware for every pair of runs.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -89,7 +99,7 @@ public:
     {
         // With --benchmark_repetitions the median stands for the runs; otherwise the one run.
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (MeasuredNothing(run))
                 continue;
             if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
                 cpuTime_[run.run_name.str()] = run.GetAdjustedCPUTime();

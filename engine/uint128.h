@@ -211,7 +211,7 @@ using UInt128 = PortableUInt128;
 
 // The number of bits up to the highest set one; 0 for 0.
 template <typename T>
-requires std::is_same_v<T, UInt128> || std::is_same_v<T, PortableUInt128>
+    requires std::is_same_v<T, UInt128> || std::is_same_v<T, PortableUInt128>
 
 constexpr int BitWidth(T x)
 {

@@ -67,7 +67,10 @@ if ! run-clang-tidy -quiet -p "$work" -j "$jobs" >"$work/report" 2>&1; then
     fi
     grep -E -A4 'warning:|error:' "$work/report" | head -n 60 >&2 || true
     echo "deskcalc: clang-tidy found problems, the first of them above; by check:" >&2
-    grep -oE '\[[a-z0-9.-]+(,-warnings-as-errors)?\]' "$work/report" |
+    # (the check's name ends a finding's line, before the colour's reset; the quoted code and the
+    # progress lines of later run-clang-tidy releases carry brackets of their own)
+    sed 's/\x1b\[[0-9;]*m//g' "$work/report" | grep -E 'warning:|error:' |
+        grep -oE '\[[a-z][a-z0-9.-]*(,-warnings-as-errors)?\]$' |
         sed 's/,-warnings-as-errors//' | sort | uniq -c | sort -rn >&2 || true
     exit 1
 fi

@@ -417,9 +417,10 @@ private slots:
     {
         TransLabel *link = Window().Label("透明标签2");
         QCOMPARE(link->TextColour(), 0x000000FFu); // red until the first tick
+        Timer *clock = Window().Clock();
         QList<quint32> colours;
         for (int tick = 0; tick < 5; ++tick) {
-            emit Window().Clock()->Tick();
+            emit clock->Tick();
             colours << link->TextColour();
         }
         const QList<quint32> expected{0x00BE2329, 0x006CE184, 0x0052AED6, 0x00F14990, 0x00E9BBF1};

@@ -170,13 +170,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::vector<IceConn> connections;
-    const bool asked = Serve(
-        listeners, listenerCount, connections, [] { return false; }, 60, true);
+    const auto never = [] { return false; };
+    const bool asked = Serve(listeners, listenerCount, connections, never, 60, true);
     bool agreed = false;
     if (asked && registered && client) {
         SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleNone, False);
-        Serve(
-            listeners, listenerCount, connections, [] { return saved >= 0; }, 20);
+        const auto answered = [] { return saved >= 0; };
+        Serve(listeners, listenerCount, connections, answered, 20);
         agreed = saved == 1;
         std::printf("saved %s\n", agreed ? "yes" : "no");
     } else {
@@ -185,8 +185,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (agreed && client) {
         SmsDie(client);
-        Serve(
-            listeners, listenerCount, connections, [] { return client == nullptr; }, 20);
+        const auto gone = [] { return client == nullptr; };
+        Serve(listeners, listenerCount, connections, gone, 20);
     } else {
         ::kill(program, SIGTERM);
     }

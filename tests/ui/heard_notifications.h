@@ -48,8 +48,7 @@ class HeardNotifications
 {
 public:
     HeardNotifications()
-        : outer_(current_), previous_(QAccessible::installUpdateHandler(&Hear)),
-          wasActive_(QAccessible::isActive())
+        : previous_(QAccessible::installUpdateHandler(&Hear)), wasActive_(QAccessible::isActive())
     {
         current_ = this;
         SetActive(true);
@@ -127,7 +126,7 @@ private:
     }
 
     inline static HeardNotifications *current_ = nullptr;
-    HeardNotifications *outer_;
+    HeardNotifications *outer_ = current_; // the one this hides while it lives
     QAccessible::UpdateHandler previous_;
     bool wasActive_;
 };
