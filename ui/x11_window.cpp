@@ -63,6 +63,13 @@ QByteArray PropertyBytes(xcb_connection_t *connection, xcb_window_t window, xcb_
     return bytes;
 }
 
+// The four properties a window manager may show as the window's name.
+std::array<xcb_atom_t, 4> NameAtoms(xcb_connection_t *connection)
+{
+    return {Atom(connection, "_NET_WM_NAME"), XCB_ATOM_WM_NAME,
+            Atom(connection, "_NET_WM_ICON_NAME"), XCB_ATOM_WM_ICON_NAME};
+}
+
 // Lives as the window's child: it empties the names when the native window appears and
 // whenever Qt writes one again (the window gets every property change of its own). The names
 // are set empty rather than removed: a manager that finds no name at all makes one up
@@ -71,11 +78,8 @@ class TitleKeeper : public QObject, public QAbstractNativeEventFilter
 {
 public:
     TitleKeeper(QWidget &window, xcb_connection_t *connection)
-        : QObject(&window), window_(&window),
-          connection_(connection), names_{Atom(connection, "_NET_WM_NAME"), XCB_ATOM_WM_NAME,
-                                          Atom(connection, "_NET_WM_ICON_NAME"),
-                                          XCB_ATOM_WM_ICON_NAME},
-          utf8String_(Atom(connection, "UTF8_STRING"))
+        : QObject(&window), window_(&window), connection_(connection),
+          names_(NameAtoms(connection)), utf8String_(Atom(connection, "UTF8_STRING"))
     {
         window.installEventFilter(this);
         qGuiApp->installNativeEventFilter(this);
