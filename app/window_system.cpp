@@ -87,6 +87,19 @@ void PassOn(QtMsgType type, const QMessageLogContext &context, const QString &te
     }
 }
 
+// Qt 6.8 and later, started in a locale whose character encoding is not UTF-8 (the C locale of
+// a session without LANG), run in the UTF-8 locale of the same name (C.UTF-8) instead and say so
+// in four lines at every start. Nothing is asked of the user, and the environment stays as it came
+// (the browser started later inherits it): this notice is dropped. Qt's warning that it found no
+// UTF-8 locale to switch to still goes on.
+bool IsLocaleSwitchNotice(const HeldMessage &message)
+{
+    return message.type == QtWarningMsg &&
+           message.text.startsWith(QLatin1String("Detected locale \"")) &&
+           message.text.contains(
+               QLatin1String("Qt depends on a UTF-8 locale, and has switched to"));
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(heldMutex);
@@ -154,6 +167,8 @@ void WindowSystemStart::Started()
         held.swap(heldMessages);
     }
     for (const HeldMessage &message : held) {
+        if (IsLocaleSwitchNotice(message))
+            continue;
         const QMessageLogContext context(message.file.c_str(), message.line,
                                          message.function.c_str(), message.category.c_str());
         PassOn(message.type, context, message.text);

@@ -26,6 +26,7 @@ namespace deskcalc {
 // cannot start) ends the program on the fatal start-up path for a window that cannot be created,
 // instead of the abort Qt would make; Qt's warnings meanwhile, from any of its threads, are held
 // back and passed on by Started, so that a failed start writes only the fatal text and its cause.
+// Qt's notice that it switched a locale that is not UTF-8 to a UTF-8 one is dropped.
 class WindowSystemStart
 {
 public:

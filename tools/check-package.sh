@@ -8,7 +8,8 @@
 #   - its control fields, copyright file, changelog and files are the expected ones
 #     (tests/e2e/check_installed.sh deb, the checks of the debian_package test);
 #   - lintian finds no error and no warning in it (info tags are shown, and allowed);
-#   - the installed AppStream metainfo validates with no note at all, even pedantic ones;
+#   - the installed AppStream metainfo validates with no note at all, even pedantic ones
+#     (tests/e2e/check_installed.sh metainfo);
 #   - the packaged program carries Debian's hardening (hardening-check);
 #   - the package is reproducible: the same sources, copied to another folder and built again
 #     later, give a byte-identical .deb (diffoscope shows the difference when they do not).
@@ -81,28 +82,29 @@ if [ -s "$work/lintian.txt" ]; then cat "$work/lintian.txt"; else echo "no tags"
 
 dpkg-deb -x "$deb" "$work/root"
 
-step "appstreamcli validate --pedantic"
-metainfo="$work/root/usr/share/metainfo/org.example.deskcalc.metainfo.xml"
-[ -f "$metainfo" ] || die "the package has no ${metainfo#"$work/root"}"
-if ! appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$work/appstream.txt" 2>&1 ||
-    grep -Eq '^[EWIP]: ' "$work/appstream.txt"; then
-    cat "$work/appstream.txt"
-    die "appstreamcli has notes on the metainfo"
-fi
-cat "$work/appstream.txt"
+step "appstreamcli validate --pedantic (tests/e2e/check_installed.sh metainfo)"
+tests/e2e/check_installed.sh metainfo "$work/root/usr" ||
+    die "appstreamcli has notes on the metainfo, or it names what the package lacks"
 
 step "hardening-check"
-# Control flow integrity is not asked for: Debian 12's C start files (crt1.o) carry no CET note,
-# so no program linked there has one (/usr/bin/ls neither).
+# Control flow integrity is not asked for: the C start files of Debian 12 and 13 (Scrt1.o, crti.o)
+# carry no CET note, so no program linked there has one (/usr/bin/ls neither), though deskcalc's
+# own objects have it (-fcf-protection). Branch protection (BTI and PAC, -mbranch-protection) is
+# an arm64 feature, which hardening-check from Debian 13 on asks for on every processor.
+hardening_options=(--nocfprotection)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [ "$(dpkg --print-architecture)" != arm64 ] && grep -q -- --nobranchprotection <<<"$hardening_help"; then
+    hardening_options+=(--nobranchprotection)
+fi
 program="$work/root/usr/bin/deskcalc"
-hardening-check --nocfprotection "$program" | tee "$work/hardening.txt" ||
+hardening-check "${hardening_options[@]}" "$program" | tee "$work/hardening.txt" ||
     # The fortify test passes when the program calls a checked function (__memcpy_chk ...). One
     # whose every call has a length the compiler proved safe, or a destination of unknown size,
     # calls none; hardening-check's manual calls that a false alarm. Then the flag is checked
     # where it is used: every compile of the package build had it.
     if grep -q '^ Fortify Source functions: no, only unprotected functions found' \
         "$work/hardening.txt" &&
-        hardening-check --quiet --nocfprotection --nofortify "$program" >/dev/null; then
+        hardening-check --quiet "${hardening_options[@]}" --nofortify "$program" >/dev/null; then
         unfortified=$(grep '"command"' build/package/compile_commands.json |
             grep -v -e '-D_FORTIFY_SOURCE=2.* -O[1-3s] ' -e ' -O[1-3s] .*-D_FORTIFY_SOURCE=2' ||
             true)

@@ -65,8 +65,10 @@ test_packages=(
     libxcb1-dev libxcb-damage0-dev
     # the house style and the licence marks
     clang-format clang-tidy reuse
-    # the XSETTINGS reader's fuzz target: clang and its libFuzzer (with the sanitizers' runtimes)
-    clang libclang-rt-14-dev
+    # the XSETTINGS reader's fuzz target: clang and its libFuzzer (with the sanitizers' runtimes).
+    # libclang-rt-dev is the runtime of the release's default clang (14 on Debian 12, 19 on 13,
+    # 21 on unstable): a versioned name would exist on one release only.
+    clang libclang-rt-dev
     # the window under real window managers, on two RandR monitors (xrandr); marco needs the
     # mouse settings' schema, which comes only with its recommended settings daemon
     marco mate-settings-daemon-common fluxbox i3-wm x11-xserver-utils

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -57,6 +58,48 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A start and end with a locale whose character encoding is not UTF-8 (the C locale of a
+    // session without LANG) write nothing to standard error: Qt 6.8 and later switch to a UTF-8
+    // locale then and would say so in four lines.
+    void StartInTheCLocaleWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("locale"); // NAME=value set after every locale variable went
+        QTest::newRow("no locale variable") << QStringList{};
+        QTest::newRow("LANG=C") << QStringList{QStringLiteral("LANG=C")};
+        QTest::newRow("LC_ALL=POSIX") << QStringList{QStringLiteral("LC_ALL=POSIX")};
+    }
+
+    void StartInTheCLocaleWritesNothing()
+    {
+        QFETCH(QStringList, locale);
+        QProcessEnvironment variables = OffscreenEnvironment();
+        for (const QString &name : variables.keys()) {
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+                name.startsWith(QLatin1String("LC_")))
+                variables.remove(name);
+        }
+        for (const QString &setting : locale)
+            variables.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        // As in a desktop session (Qt 6.4 warns without one, whatever the locale).
+        const QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.start(QStringLiteral(DESKCALC_BINARY), {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CatchesTermination(program.processId()) || program.state() != QProcess::Running, 20000);
+        const bool started = program.state() == QProcess::Running;
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(20000));
+        const QByteArray written = program.readAllStandardError();
+        QVERIFY2(started, written.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(written, QByteArray());
     }
 
     // A burst of termination requests: the first closes the window, the later ones change

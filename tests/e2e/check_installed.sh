@@ -88,12 +88,19 @@ check_metainfo() {
     local prefix=$1 file=$1/share/metainfo/org.example.deskcalc.metainfo.xml
     command -v appstreamcli >/dev/null || skip "appstreamcli (appstream)"
     [ -f "$file" ] || { fail "$file is installed"; finish; }
-    local out
-    if out=$(appstreamcli validate --pedantic --no-net --no-color "$file" 2>&1) &&
-        ! grep -Eq '^[EWIP]: ' <<<"$out"; then
-        ok "appstreamcli validate --pedantic --no-net has no note on the metainfo"
+    local out status=0 notes version
+    out=$(appstreamcli validate --pedantic --no-net --no-color "$file" 2>&1) || status=$?
+    notes=$(grep -E '^[EWIP]: ' <<<"$out")
+    version=$(appstreamcli --version | sed -n 's/^AppStream version: *//p')
+    # The developer is named in AppStream 1.0's form (<developer id><name>), which validators from
+    # 1.0 on ask for; the validator of AppStream 0.16 (Debian 12) does not know that element yet.
+    if [[ "$version" == 0.* ]]; then
+        notes=$(grep -Ev '^I: [^ ]+: unknown-tag developer$' <<<"$notes")
+    fi
+    if [ "$status" -eq 0 ] && [ -z "$notes" ]; then
+        ok "appstreamcli validate --pedantic --no-net ($version) has no note on the metainfo"
     else
-        fail "appstreamcli validate --pedantic --no-net has no note on the metainfo: $out"
+        fail "appstreamcli validate --pedantic --no-net ($version) has no note on the metainfo: $out"
     fi
     grep -q '<release version="[0-9.]*" date="[0-9-]*">' "$file" &&
         ok "it lists the releases" || fail "it lists the releases (made from NEWS.md)"
@@ -152,9 +159,12 @@ check_deb() {
     echo "      Depends: $depends"
     echo "      Recommends: $recommends"
     local package
+    # dpkg-shlibdeps names the libraries' packages as the release does: since the move to a 64-bit
+    # time_t (Debian 13) some carry a "t64" suffix, libqt6core6t64 for one.
     for package in libqt6widgets6 libqt6gui6 libqt6core6; do
-        grep -Eq "(^|, )$package( |,|$)" <<<"$depends" && ok "it depends on $package" ||
-            fail "it depends on $package"
+        grep -Eq "(^|, )${package}(t64)?( |,|$)" <<<"$depends" &&
+            ok "it depends on $package (or ${package}t64)" ||
+            fail "it depends on $package (or ${package}t64)"
     done
     # The X11 platform plugin ships in libqt6gui6; qt6-qpa-plugins holds only VNC and TUIO.
     grep -Eq "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" &&
