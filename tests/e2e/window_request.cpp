@@ -9,6 +9,7 @@
 // WINDOW is a number as xdotool prints it. Exit status 0 once the server has taken the event,
 // 2 for a bad command line or a display that cannot be reached.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
