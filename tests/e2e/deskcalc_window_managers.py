@@ -38,7 +38,7 @@ SIZE = (283, 485)
 TWO_MONITORS = [("*right", 1280, 0, 1280, 800), ("left", 0, 0, 1280, 800)]
 BODY_POINT = (100, 110)  # plain body between the display, the circle signs and EXIT
 DISPLAY_RECT = (14, 46, 255, 56)
-DEADLINE_SECONDS = 280  # the whole run (about 50 s a manager); ctest's own limit is above it
+DEADLINE_SECONDS = 180  # the whole run (about 55 s a manager); ctest's own limit is above it
 
 # i3's stock bindings for a floating window (those of its default configuration), and nothing
 # that starts other programs or a bar.
