@@ -43,6 +43,8 @@ int RunProgram(int argc, char **argv)
 
 int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
+    // Before any thread exists, so that a request made at any moment is the program's to answer.
+    CatchTerminationRequests();
     // Without a window system the window cannot be created: the fatal start-up path, on
     // standard error, rather than Qt's abort.
     WindowSystemStart windowSystem;
