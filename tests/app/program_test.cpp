@@ -201,6 +201,12 @@ private slots:
             << (QStringList(noDisplay) << QStringLiteral("QT_QPA_PLATFORM=nosuch"))
             << QByteArray("deskcalc: the window system could not be started: Could not find the "
                           "Qt platform plugin \"nosuch\" in \"\"\n");
+        // Qt warns once for each platform of the list it tries; the last one it tried is the
+        // one that failed last.
+        QTest::newRow("no platform plugin of a list")
+            << (QStringList(noDisplay) << QStringLiteral("QT_QPA_PLATFORM=nosuch;alsonot"))
+            << QByteArray("deskcalc: the window system could not be started: Could not find the "
+                          "Qt platform plugin \"alsonot\" in \"\"\n");
     }
 
     void WithoutAWindowSystemTheWindowCannotBeCreated()
