@@ -7,6 +7,7 @@
 #include "font_description.h"
 #include "out_of_memory.h"
 #include "session_bus.h"
+#include "session_manager.h"
 #include "shell.h"
 #include "shell_seams.h"
 #include "termination_requests.h"
@@ -63,6 +64,7 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // Qt then asks the window system for its generic theme alone, not for the desktop's
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
+    OutliveTheSessionManager(); // before Qt's X11 plugin joins it, also for the box process
     PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
     QApplication application(toolkitArgumentCount, toolkitArguments);
     windowSystem.Started();
