@@ -24,8 +24,9 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
     libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
-    # the session manager's libraries, whose error handlers would end the program
-    libsm-dev libice-dev
+    # the libraries whose handlers of a broken connection would end the program: the session
+    # manager's, and Xlib's for the X display
+    libsm-dev libice-dev libx11-dev
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
     # opening the maker's page
