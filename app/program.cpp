@@ -6,6 +6,7 @@
 #include "desktop_look.h"
 #include "font_description.h"
 #include "out_of_memory.h"
+#include "runtime_folder.h"
 #include "session_bus.h"
 #include "session_manager.h"
 #include "shell.h"
@@ -66,7 +67,9 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     QGuiApplication::setDesktopSettingsAware(false);
     OutliveTheSessionManager(); // before Qt's X11 plugin joins it, also for the box process
     PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
+    NoteToolkitRuntimeFolder();
     QApplication application(toolkitArgumentCount, toolkitArguments);
+    TidyToolkitRuntimeFolder();
     windowSystem.Started();
     AvoidSessionBusLaunch();   // before the window: its accessibility asks for the bus
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font

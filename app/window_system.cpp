@@ -4,6 +4,7 @@
 #include "window_system.h"
 
 #include "fatal_error.h"
+#include "runtime_folder.h"
 #include "xlib_connection.h"
 
 #include <QByteArray>
@@ -158,10 +159,11 @@ bool EndsOnLostDisplay(QtMsgType type, const QString &text)
     std::_Exit(255); // as Qt would have ended it, only with the program's status
 }
 
-// Once the window is on screen: every message goes its usual way, but for the lost display's.
+// Once the window is on screen: every message goes its usual way, but for the lost display's and
+// the notice of a runtime folder that is gone again (runtime_folder.h).
 void WatchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (!EndsOnLostDisplay(type, text))
+    if (!EndsOnLostDisplay(type, text) && !IsRuntimeFolderNotice(text))
         PassOn(type, context, text);
 }
 
@@ -300,6 +302,8 @@ void WindowSystemStart::Shown()
         held.swap(heldMessages);
     }
     for (const HeldMessage &message : held) {
+        if (IsRuntimeFolderNotice(message.text))
+            continue; // of a folder that is gone again (runtime_folder.h)
         const QMessageLogContext context(message.file.c_str(), message.line,
                                          message.function.c_str(), message.category.c_str());
         PassOn(message.type, context, message.text);
