@@ -204,7 +204,8 @@ void WriteDecimal(std::size_t number)
         digits[--at] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, digits + at, sizeof digits - at);
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, digits + at, sizeof digits - at);
 }
 
 void TellFailing(std::size_t count, std::size_t size)

@@ -182,9 +182,11 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
 #if defined(__SANITIZE_ADDRESS__)
 #define DESKCALC_KEEPS_CRASH_HANDLERS 1
 #endif
-constexpr std::array kCrashSignals{SIGSEGV, SIGBUS};
 std::string failedStartText;
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS};
 std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
+#endif
 
 [[noreturn]] void EndFailedStart()
 {
@@ -192,10 +194,12 @@ std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
     std::_Exit(255);
 }
 
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
 extern "C" void OnCrashWhileStarting(int)
 {
     EndFailedStart();
 }
+#endif
 
 void EndFailuresWhileStarting(const std::string &display)
 {
@@ -220,6 +224,21 @@ void KeepCrashes()
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
         ::sigaction(kCrashSignals[i], &crashActionsBefore[i], nullptr);
 #endif
+}
+
+// A write to a display that has gone away raises SIGPIPE, whose default action ends the process
+// before the toolkit or the program hears of it. Caught (not ignored: programs started later,
+// the web browser, get the default action back), the write fails and the connection is found
+// broken, as above.
+extern "C" void OnBrokenPipe(int) {}
+
+void CatchBrokenPipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 // Tells when a window of the program is first on screen, the end of its start.
@@ -264,6 +283,7 @@ WindowSystemStart::WindowSystemStart()
         unreachable_ = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     }
     if (unreachable_.empty()) {
+        CatchBrokenPipes();
         holding = true; // no thread of Qt's runs yet
         previousHandler = qInstallMessageHandler(HoldMessage);
         watching_ = true;
