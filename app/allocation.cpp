@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <dlfcn.h>
 #include <malloc.h>
@@ -170,12 +171,19 @@ const NextAllocator &Next()
 
 #if defined(DESKCALC_FAULT_INJECTION)
 // The test build fails the request numbered DESKCALC_FAIL_ALLOCATION (from 1) as glibc would
-// when out of memory. With 0 it fails none, and writes how many there were when the program ends.
+// when out of memory, and first writes "deskcalc: failing COUNT × SIZE bytes" to standard error,
+// so that the test knows the size the fatal text must name. With 0 it fails none, and writes how
+// many there were when the program ends.
 std::atomic<long> requests{0};
+
+// The program's own process: the box process forked from it counts on from the fork and fails
+// its own request of that number too, but writes nothing (out_of_memory.h).
+pid_t programProcess = 0;
 
 long Failing()
 {
     static const long failing = [] {
+        programProcess = ::getpid(); // on the first request, long before any fork
         const char *number = std::getenv("DESKCALC_FAIL_ALLOCATION");
         return number ? std::strtol(number, nullptr, 10) : -1;
     }();
@@ -185,6 +193,33 @@ long Failing()
 bool FailsHere()
 {
     return Failing() >= 0 && requests.fetch_add(1) + 1 == Failing();
+}
+
+// Writes the number in decimal to standard error; allocates nothing.
+void WriteDecimal(std::size_t number)
+{
+    char digits[24];
+    std::size_t at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, digits + at, sizeof digits - at);
+}
+
+void TellFailing(std::size_t count, std::size_t size)
+{
+    if (::getpid() != programProcess)
+        return;
+    static const char kHead[] = "deskcalc: failing ";
+    static const char kTimes[] = " × ";
+    static const char kTail[] = " bytes\n";
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, kHead, sizeof kHead - 1);
+    WriteDecimal(count);
+    written = ::write(STDERR_FILENO, kTimes, sizeof kTimes - 1);
+    WriteDecimal(size);
+    written = ::write(STDERR_FILENO, kTail, sizeof kTail - 1);
 }
 
 const struct RequestCount {
@@ -199,6 +234,8 @@ constexpr bool FailsHere()
 {
     return false;
 }
+
+void TellFailing(std::size_t, std::size_t) {}
 #endif
 
 // Runs one request of count × size bytes: its block, or the end of the program when the request
@@ -206,8 +243,10 @@ constexpr bool FailsHere()
 template <typename Request> void *Checked(std::size_t count, std::size_t size, Request request)
 {
     const NextAllocator &next = Next();
-    if (next.reports && FailsHere())
+    if (next.reports && FailsHere()) {
+        TellFailing(count, size);
         deskcalc::OutOfMemory(count, size);
+    }
     const int before = errno;
     errno = 0;
     void *block = request(next);

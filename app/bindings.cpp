@@ -7,6 +7,7 @@
 #include "captions.h"
 #include "edit_box.h"
 #include "main_window.h"
+#include "runtime_folder.h"
 #include "shell.h"
 #include "trans_label.h"
 
@@ -35,6 +36,7 @@ void Recolour(Shell &shell, const EventArguments &)
 void OpenPage(Shell &, const EventArguments &)
 {
     OpenMakerPage();
+    TidyToolkitRuntimeFolder(); // Qt asks for it before it opens a page
 }
 
 void CloseWindow(Shell &shell, const EventArguments &)

@@ -175,8 +175,9 @@ void OutOfMemory(std::size_t count, std::size_t size)
     WriteAll(kTail, sizeof kTail - 1);
 
     if (boxAllowed) {
-        // A termination request while the box waits ends the process as OK would; so does a
-        // box that does not paint in time.
+        // A termination request while the box waits (SIGTERM, SIGINT, SIGHUP: the program's
+        // own) ends the process at once, as OK would, with -1, and takes the box away; so does
+        // a box that does not paint in time.
         struct sigaction ending = {};
         ending.sa_handler = [](int) {
             if (boxProcess > 0)
@@ -184,8 +185,13 @@ void OutOfMemory(std::size_t count, std::size_t size)
             ::_exit(255);
         };
         sigemptyset(&ending.sa_mask);
-        ::sigaction(SIGTERM, &ending, nullptr);
-        ::sigaction(SIGALRM, &ending, nullptr);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) {
+            struct sigaction before = {};
+            ::sigaction(signal, nullptr, &before);
+            if ((signal == SIGINT || signal == SIGHUP) && before.sa_handler == SIG_IGN)
+                continue; // ignored, as the program was asked to
+            ::sigaction(signal, &ending, nullptr);
+        }
         ::alarm(kBoxPaintsSeconds);
         char answer = 0;
         if (::send(boxSocket, &request, sizeof request, MSG_NOSIGNAL) == sizeof request &&

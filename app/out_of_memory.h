@@ -39,8 +39,9 @@ public:
 // where it does not fit in std::size_t): writes "运行时出错!", an empty line and
 // "错误信息：分配 <bytes> 字节内存失败!" to standard error, has the box process show the same
 // text where a box can be seen, and ends the process with status -1 once its OK is pressed.
-// Allocates nothing and takes no lock; a box that does not paint within seconds, or a
-// termination request, ends the process at once. Another thread's failure meanwhile waits for
+// Allocates nothing and takes no lock. A box that does not paint within seconds, or a
+// termination request while it waits, ends the process at once, with the same status -1 as OK,
+// and the box goes with it. Another thread's failure meanwhile waits for
 // the first one's end.
 [[noreturn]] void OutOfMemory(std::size_t count, std::size_t size = 1);
 

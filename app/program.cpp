@@ -6,7 +6,9 @@
 #include "desktop_look.h"
 #include "font_description.h"
 #include "out_of_memory.h"
+#include "runtime_folder.h"
 #include "session_bus.h"
+#include "session_manager.h"
 #include "shell.h"
 #include "shell_seams.h"
 #include "termination_requests.h"
@@ -43,6 +45,8 @@ int RunProgram(int argc, char **argv)
 
 int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
+    // Before any thread exists, so that a request made at any moment is the program's to answer.
+    CatchTerminationRequests();
     // Without a window system the window cannot be created: the fatal start-up path, on
     // standard error, rather than Qt's abort.
     WindowSystemStart windowSystem;
@@ -61,9 +65,12 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // Qt then asks the window system for its generic theme alone, not for the desktop's
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
+    OutliveTheSessionManager(); // before Qt's X11 plugin joins it, also for the box process
     PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
     AvoidSessionBusLaunch(); // before the application: its window system asks for the bus
+    NoteToolkitRuntimeFolder();
     QApplication application(toolkitArgumentCount, toolkitArguments);
+    TidyToolkitRuntimeFolder();
     windowSystem.Started();
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;

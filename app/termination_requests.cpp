@@ -6,9 +6,11 @@
 #include "shell.h"
 
 #include <QSocketNotifier>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,29 +18,63 @@ namespace deskcalc {
 
 namespace {
 
-// Where the signal handler writes its one byte for the event loop: taken by the first SIGTERM,
+// The signals that ask a program to end: a session's or a shutdown's, Ctrl+C's, a closed
+// terminal's.
+constexpr std::array kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
+
+// Where the signal handler writes its one byte for the event loop: taken by the first request,
 // on whichever thread it lands, so that every later one finds nothing and does nothing.
 std::atomic<int> requestEnd{-1};
+// Set once TerminationRequests has taken the requests over; before, a request ends the process.
+std::atomic<bool> handedOver{false};
 static_assert(std::atomic<int>::is_always_lock_free); // usable in a signal handler
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnTerminationSignal(int)
+extern "C" void OnTerminationSignal(int signal)
 {
+    if (!handedOver.load())
+        ::_exit(0); // no window and nothing of the program's yet: ended as a closed window ends
     const int end = requestEnd.exchange(-1);
     if (end < 0)
         return;
     const int savedErrno = errno;
-    const char byte = 1;
+    const auto byte = static_cast<char>(signal); // which one, should it have to end the program
     [[maybe_unused]] const ssize_t sent = ::send(end, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     errno = savedErrno;
 }
 
 } // namespace
 
+void CatchTerminationRequests()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kTerminationSignals) {
+        struct sigaction inherited = {};
+        ::sigaction(signal, nullptr, &inherited);
+        // Started to outlive its terminal (nohup) or as a background job, the program keeps
+        // ignoring the hang-up and Ctrl+C as it was asked to; a termination request is always
+        // answered.
+        if (signal != SIGTERM && inherited.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+    // A parent may have left them blocked; every thread made from here on inherits this mask.
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int signal : kTerminationSignals)
+        sigaddset(&requests, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &requests, nullptr);
+}
+
 TerminationRequests::TerminationRequests(Shell &shell)
 {
+    CatchTerminationRequests(); // already, in the program: the same handler again
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return; // SIGTERM keeps its default action
+        return; // a request keeps ending the process at once
     readEnd_ = ends[0];
     writeEnd_ = ends[1];
     notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
@@ -48,21 +84,17 @@ TerminationRequests::TerminationRequests(Shell &shell)
         notifier_->setEnabled(false); // the one request there is
         answered_ = true;
         if (!shell.RequestClose()) { // no window to close: end as the signal would have
-            std::signal(SIGTERM, SIG_DFL);
-            std::raise(SIGTERM);
+            std::signal(byte, SIG_DFL);
+            std::raise(byte);
         }
     });
     requestEnd = writeEnd_;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    handedOver = true;
 }
 
 TerminationRequests::~TerminationRequests()
 {
-    // The handler stays: from here on a SIGTERM changes nothing.
+    // The handler stays: from here on a request changes nothing.
     const bool untaken = requestEnd.exchange(-1) >= 0;
     notifier_.reset();
     if (readEnd_ >= 0)

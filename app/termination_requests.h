@@ -3,8 +3,9 @@
 
 #pragma once
 
-// SIGTERM, the way a Linux session or system shutdown asks a program to end, as the window's
-// close request: the program then ends as after Esc, with status 0.
+// The ways a program is asked to end (SIGTERM from a session or system shutdown, SIGINT from
+// Ctrl+C, SIGHUP from a terminal that closes) as the window's close request: the program then
+// ends as after Esc, with status 0, whenever the request comes.
 
 #include <memory>
 
@@ -14,9 +15,17 @@ namespace deskcalc {
 
 class Shell;
 
-// Turns the first SIGTERM into Shell::RequestClose; without a window to close, that one ends the
-// program as the signal would have. Every later SIGTERM changes nothing, however close behind it
-// comes, also once this object is gone: the program is ending already. Made once per process.
+// Catches the termination requests from the first moment on, before any thread exists (every
+// thread the toolkit starts later shares the handler): until TerminationRequests takes them
+// over, a request ends the process at once with status 0, as there is neither a window to close
+// nor anything of the program's to release yet. Call first thing in the program, on its one
+// thread.
+void CatchTerminationRequests();
+
+// Turns the first termination request into Shell::RequestClose; without a window to close, that
+// one ends the program as its signal would have. Every later request changes nothing, however close
+// behind it comes, also once this object is gone: the program is ending already. Made once per
+// process.
 class TerminationRequests
 {
 public:

@@ -4,12 +4,23 @@
 #include "window_system.h"
 
 #include "fatal_error.h"
+#include "runtime_folder.h"
+#include "xlib_connection.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
 #include <QString>
+#include <QWindow>
 #include <QtGlobal>
+#include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -100,8 +111,11 @@ bool IsLocaleSwitchNotice(const HeldMessage &message)
                QLatin1String("Qt depends on a UTF-8 locale, and has switched to"));
 }
 
+bool EndsOnLostDisplay(QtMsgType type, const QString &text);
+
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    EndsOnLostDisplay(type, text); // returns only when it is not that
     std::unique_lock lock(heldMutex);
     if (!holding) { // Started came first: this one goes its usual way
         lock.unlock();
@@ -122,6 +136,143 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     WindowCannotBeCreated("the window system could not be started: " + line.toStdString());
     std::_Exit(255); // inside Qt's start: nothing of the program's to release yet
 }
+
+// Qt's X11 plugin ends the process with status 1 once it finds its connection to the X server
+// broken, right after this warning, on the thread that runs the event loop; the warning is the
+// one moment the program hears of it. The program ends there instead, on its own terms: a
+// display lost before the window is on screen is a display that could not be reached (what Qt
+// warned meanwhile, of requests that failed on the broken connection, is dropped with the rest
+// held back), one lost later ends a running program with one line saying so. Either way with
+// status -1.
+// Qt's connection to the X server while the application exists (its post routines clear it
+// before the connection goes), or null.
+std::atomic<xcb_connection_t *> toolkitConnection{nullptr};
+
+bool EndsOnLostDisplay(QtMsgType type, const QString &text)
+{
+    // Qt's warnings of requests that failed on the broken connection (a window icon "exceeds
+    // maximum xcb request length 0") come before its own: any message then is the loss.
+    xcb_connection_t *connection = toolkitConnection.load();
+    const bool broken = connection && xcb_connection_has_error(connection) != 0;
+    if (!broken &&
+        (type != QtWarningMsg || !text.startsWith(QLatin1String("The X11 connection broke"))))
+        return false;
+    bool starting = false;
+    {
+        const std::lock_guard lock(heldMutex);
+        starting = holding;
+    }
+    const std::string display = Variable("DISPLAY");
+    if (starting) {
+        WindowCannotBeCreated("the X display " + display + " went away while the window was made");
+    } else {
+        const std::string line = "deskcalc: the X display " + display + " went away\n";
+        WriteFatalText(line.data(), line.size());
+    }
+    std::_Exit(255); // as Qt would have ended it, only with the program's status
+}
+
+// Once the window is on screen: every message goes its usual way, but for the lost display's and
+// the notice of a runtime folder that is gone again (runtime_folder.h).
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!EndsOnLostDisplay(type, text) && !IsRuntimeFolderNotice(text))
+        PassOn(type, context, text);
+}
+
+// Qt's X11 plugin does not check every reply while it connects: an X server that goes away in
+// those milliseconds crashes it (a null reply read in QXcbBasicConnection), or Xlib ends the
+// process with status 1 ("X connection to :N broken") before the plugin has put its own handler
+// of a broken connection in Xlib's place. Until the application exists, either is the fatal end
+// of a start whose window system could not be started, with the text composed beforehand: a
+// signal handler can only write it. Sanitizer builds keep their own crash handlers, which report
+// the crash.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DESKCALC_KEEPS_CRASH_HANDLERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DESKCALC_KEEPS_CRASH_HANDLERS 1
+#endif
+std::string failedStartText;
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS};
+std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
+#endif
+
+[[noreturn]] void EndFailedStart()
+{
+    WriteFatalText(failedStartText.data(), failedStartText.size());
+    std::_Exit(255);
+}
+
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
+extern "C" void OnCrashWhileStarting(int)
+{
+    EndFailedStart();
+}
+#endif
+
+void EndFailuresWhileStarting(const std::string &display)
+{
+    failedStartText = FatalErrorText(QStringLiteral("载入启动窗口失败"), 0).toStdString() +
+                      "deskcalc: the window system could not be started: the connection to the X "
+                      "display " +
+                      display + " failed while Qt made it\n";
+    EndBrokenXlibConnectionsBy(EndFailedStart); // until Qt's X11 plugin sets its own
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
+    struct sigaction action = {};
+    action.sa_handler = OnCrashWhileStarting;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND; // a crash in the handler itself is a crash
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        ::sigaction(kCrashSignals[i], &action, &crashActionsBefore[i]);
+#endif
+}
+
+void KeepCrashes()
+{
+#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        ::sigaction(kCrashSignals[i], &crashActionsBefore[i], nullptr);
+#endif
+}
+
+// A write to a display that has gone away raises SIGPIPE, whose default action ends the process
+// before the toolkit or the program hears of it. Caught (not ignored: programs started later,
+// the web browser, get the default action back), the write fails and the connection is found
+// broken, as above.
+extern "C" void OnBrokenPipe(int) {}
+
+void CatchBrokenPipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Tells when a window of the program is first on screen, the end of its start.
+class FirstExposure : public QObject
+{
+public:
+    explicit FirstExposure(std::function<void()> exposed) : exposed_(std::move(exposed)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && exposed_) {
+            const auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed())
+                std::exchange(exposed_, nullptr)();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> exposed_;
+};
 
 } // namespace
 
@@ -145,18 +296,35 @@ WindowSystemStart::WindowSystemStart()
         unreachable_ = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     }
     if (unreachable_.empty()) {
+        CatchBrokenPipes();
         holding = true; // no thread of Qt's runs yet
         previousHandler = qInstallMessageHandler(HoldMessage);
         watching_ = true;
+        if (platform_ == "xcb")
+            EndFailuresWhileStarting(Variable("DISPLAY"));
     }
 }
 
 WindowSystemStart::~WindowSystemStart()
 {
-    Started();
+    Shown();
 }
 
 void WindowSystemStart::Started()
+{
+    if (!watching_ || exposure_)
+        return;
+    if (platform_ == "xcb")
+        KeepCrashes();
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        toolkitConnection = x11->connection();
+        qAddPostRoutine([] { toolkitConnection = nullptr; });
+    }
+    exposure_ = std::make_unique<FirstExposure>([this] { Shown(); });
+    QCoreApplication::instance()->installEventFilter(exposure_.get());
+}
+
+void WindowSystemStart::Shown()
 {
     if (!std::exchange(watching_, false))
         return;
@@ -169,11 +337,13 @@ void WindowSystemStart::Started()
     for (const HeldMessage &message : held) {
         if (IsLocaleSwitchNotice(message))
             continue;
+        if (IsRuntimeFolderNotice(message.text))
+            continue; // of a folder that is gone again (runtime_folder.h)
         const QMessageLogContext context(message.file.c_str(), message.line,
                                          message.function.c_str(), message.category.c_str());
         PassOn(message.type, context, message.text);
     }
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(WatchForLostDisplay);
 }
 
 int WindowCannotBeCreated(const std::string &cause)

@@ -6,7 +6,10 @@
 // The choice of the window system, made before the application object exists, and the clean end
 // of the program when there is none to show the window on.
 
+#include <memory>
 #include <string>
+
+class QObject;
 
 namespace deskcalc {
 
@@ -22,10 +25,13 @@ namespace deskcalc {
 // The choice reaches Qt as its -platform option (Platform), never through the environment, which
 // programs started later (the web browser) inherit as the program found it.
 //
-// While it waits for Started, a fatal message from Qt (a platform plugin that cannot be found or
-// cannot start) ends the program on the fatal start-up path for a window that cannot be created,
-// instead of the abort Qt would make; Qt's warnings meanwhile, from any of its threads, are held
-// back and passed on by Started, so that a failed start writes only the fatal text and its cause.
+// Until a window of the program is first on screen, a fatal message from Qt (a platform plugin
+// that cannot be found or cannot start) ends the program on the fatal start-up path for a window
+// that cannot be created, instead of the abort Qt would make, and so does an X display that goes
+// away; Qt's warnings meanwhile, from any of its threads, are held back and passed on once the
+// window is on screen, so that a failed start writes only the fatal text and its cause. Later, an
+// X display that goes away ends the program with one line saying so and status -1, instead of
+// the status 1 Qt's X11 plugin ends it with.
 // Qt's notice that it switched a locale that is not UTF-8 to a UTF-8 one is dropped.
 class WindowSystemStart
 {
@@ -44,14 +50,17 @@ public:
     // user's choice or there is none to take.
     const std::string &Platform() const { return platform_; }
 
-    // The application exists: Qt's messages go their usual way again, the held-back warnings
-    // first.
+    // The application exists: from the first exposure of a window on, Qt's messages go their
+    // usual way again, the held-back warnings first (also when this object goes first).
     void Started();
 
 private:
+    void Shown();
+
     std::string unreachable_;
     std::string platform_;
     bool watching_ = false;
+    std::unique_ptr<QObject> exposure_; // tells of the first window on screen
 };
 
 // The fatal start-up path for a window that cannot be created where no box can be shown: the

@@ -24,6 +24,9 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
     # the X keyboard extension (held keys), the screen readers' texts and Qt's own in Chinese
     libxcb-xkb-dev qt6-l10n-tools qt6-translations-l10n
+    # the libraries whose handlers of a broken connection would end the program: the session
+    # manager's, and Xlib's for the X display
+    libsm-dev libice-dev libx11-dev
     # fonts: a CJK face for the display and the mode-switch word
     fonts-wqy-microhei
     # opening the maker's page
@@ -49,8 +52,6 @@ test_packages=(
     weston xwayland
     # the tests that hear the accessibility events switch Qt's platform accessibility on
     qt6-base-private-dev
-    # the logout test's own session manager
-    libsm-dev libice-dev
     # screen-reader end-to-end test; dbus-launch (dbus-x11) so that the test without a session
     # bus can see that the program starts none
     at-spi2-core dbus dbus-x11 python3 python3-gi gir1.2-atspi-2.0

@@ -4,8 +4,11 @@
 // The real deskcalc program, and the program with a failing start-up, as child processes: exit
 // statuses and what they write to standard error.
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -29,6 +32,14 @@ bool CatchesTermination(qint64 pid)
         }
     }
     return false;
+}
+
+// True once the program has forked its out-of-memory box process, the first thing it does after
+// its own start and before the toolkit starts.
+bool HasForkedItsBoxProcess(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
 }
 
 QProcessEnvironment OffscreenEnvironment()
@@ -135,6 +146,60 @@ private slots:
         }
     }
 
+    // A termination request at any moment of the start, from the program's first steps to its
+    // window on screen, ends it with status 0: as the window's close request once the window
+    // is there, at once before. The moments are counted from the box process's fork (the
+    // program's start, before the toolkit); before the program's own first instruction a
+    // signal can only do what the system does with it.
+    void TerminationRequestAtAnyMomentOfTheStartEndsWithStatusZero_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("SIGTERM, a session's or a shutdown's") << int(SIGTERM) << 100;
+        QTest::newRow("SIGINT, Ctrl+C") << int(SIGINT) << 10;
+        QTest::newRow("SIGHUP, the terminal closed") << int(SIGHUP) << 10;
+    }
+
+    void TerminationRequestAtAnyMomentOfTheStartEndsWithStatusZero()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, runs);
+        QRandomGenerator random(22); // the same moments every run of the test
+        QMap<int, int> statuses;     // status (128 + signal when killed) -> runs
+        QStringList failed;
+        for (int run = 1; run <= runs; ++run) {
+            const int delayMicroseconds = random.bounded(40001); // 0 to 40 ms
+            QProcess program;
+            program.setProcessEnvironment(OffscreenEnvironment());
+            program.setChildProcessModifier([] { // as a terminal starts it: nothing ignored
+                std::signal(SIGINT, SIG_DFL);
+                std::signal(SIGHUP, SIG_DFL);
+            });
+            program.start(QStringLiteral(DESKCALC_BINARY), {});
+            QVERIFY(program.waitForStarted(10000));
+            const auto pid = static_cast<pid_t>(program.processId());
+            // Watched closely (QTRY_VERIFY looks every 50 ms, far too seldom for this).
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!HasForkedItsBoxProcess(pid) && program.state() == QProcess::Running &&
+                   waiting.elapsed() < 20000)
+                ::usleep(100);
+            QVERIFY2(HasForkedItsBoxProcess(pid), program.readAllStandardError().constData());
+            ::usleep(static_cast<useconds_t>(delayMicroseconds));
+            ::kill(pid, signal);
+            QVERIFY(program.waitForFinished(20000));
+            const int status = program.exitStatus() == QProcess::NormalExit
+                                   ? program.exitCode()
+                                   : 128 + signal; // a crash would show in the status too
+            ++statuses[status];
+            if (status != 0)
+                failed
+                    << QStringLiteral("%1 after %2 ms").arg(status).arg(delayMicroseconds / 1000.0);
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral(", "))));
+        QCOMPARE(statuses.value(0), runs);
+    }
+
     // The toolkit's own options are arguments like any other: ignored. A platform that does
     // not exist would end the program at once if the toolkit read it.
     void ToolkitOptionsOnTheCommandLineAreIgnored()
@@ -179,6 +244,12 @@ private slots:
             << (QStringList(noDisplay) << QStringLiteral("QT_QPA_PLATFORM=nosuch"))
             << QByteArray("deskcalc: the window system could not be started: Could not find the "
                           "Qt platform plugin \"nosuch\" in \"\"\n");
+        // Qt warns once for each platform of the list it tries; the last one it tried is the
+        // one that failed last.
+        QTest::newRow("no platform plugin of a list")
+            << (QStringList(noDisplay) << QStringLiteral("QT_QPA_PLATFORM=nosuch;alsonot"))
+            << QByteArray("deskcalc: the window system could not be started: Could not find the "
+                          "Qt platform plugin \"alsonot\" in \"\"\n");
     }
 
     void WithoutAWindowSystemTheWindowCannotBeCreated()

@@ -325,7 +325,7 @@ private slots:
         QTest::mousePress(link, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier,
                           QPoint(70, 25)); // right of the circle signs: no glyph there
         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(70, 25));
-        const QStringList expected{"raised 透明标签2", "opened " + MakerPageAddress(),
+        const QStringList expected{"raised 透明标签2", "opened " CONFIGURED_MAKER_PAGE_ADDRESS,
                                    "saw press 透明标签2"};
         QCOMPARE(journal_->lines, expected);
         const Raised &press = journal_->raised.back();

@@ -248,6 +248,7 @@ class Window:
         if not ids:
             raise Failed("the window was not mapped within 20 s")
         self.id = ids[0]
+        self.ids = ids  # every visible window of the process
 
     def geometry(self):
         info = run(["xwininfo", "-id", self.id]).stdout
@@ -473,7 +474,10 @@ def first_session(desktop, program, report, artifacts):
     """Geometry, hints, names, clicks, keys, drags, pixels, and EXIT."""
     process = desktop.launch(program, "first")
     window = Window(desktop, process)
-    report.check(True, f"the window was mapped (id {window.id})")
+    wm_class = window.property("WM_CLASS")
+    report.check(len(window.ids) == 1 and wm_class == '"deskcalc", "deskcalc"',
+                 "the program maps one window, of class deskcalc",
+                 f"windows {window.ids}, WM_CLASS {wm_class}")
 
     geometry = window.geometry()
     report.check(geometry == WINDOW_PLACE + WINDOW_SIZE,

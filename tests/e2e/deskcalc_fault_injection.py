@@ -10,10 +10,12 @@ memory had run out there, and with 0 fails none and counts them. A first run cou
 of a whole session; then each run fails one request, numbered from 1 to that count (all of the
 first few, then ever wider steps, then a seeded sample of the last quarter, where the window,
 its keys and the box live). Each run ends with status 0 (the failure came after the session's end)
-or 255 with the fatal text "分配 N 字节内存失败!" last on standard error; where the fatal box shows,
-the test presses its OK. Last, one of the runs that showed the box again, with the process that
-shows it stopped from its start: the program gives up on the box after its wait and ends with
-255. Never a signal, never a hang: `timeout` ends a run that does not end, and that counts as a
+or 255 with the fatal text "分配 N 字节内存失败!" last on standard error, N the size of the request
+failed (which the build names on standard error as it fails it); where the fatal box shows, the
+test presses its OK. Then one of the runs that showed the box again, ended by a termination
+request while the box waits: at once, with 255, the box gone with it. Last, such a run with the
+process that shows the box stopped from its start: the program gives up on the box after its
+wait and ends with 255. Never a signal, never a hang: `timeout` ends a run that does not end, and that counts as a
 failure. Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
 
 Usage: deskcalc_fault_injection.py PROGRAM [SEED]
@@ -36,6 +38,7 @@ GUARD_SECONDS = 30  # timeout's limit for one run; a program still there then ha
 BOX_WAIT_SECONDS = 5  # how long the program waits for its box to paint
 OUT_OF_MEMORY = re.compile(re.escape("运行时出错!\r\n\r\n错误信息：") + r"分配 (\d+) 字节内存失败!\r\n")
 COUNT = re.compile(r"deskcalc: (\d+) allocation requests")
+FAILING = re.compile(r"deskcalc: failing (\d+) × (\d+) bytes\n")
 # Through the keys by Tab, pressing some with Space, the default key with Enter; then Esc ends it.
 SESSION = ["Tab", "space", "Tab", "Tab", "space", "Return", "Tab", "Tab", "Tab", "space",
            "Return", "Escape"]
@@ -60,10 +63,12 @@ def children(pid):
         return []
 
 
-def one_run(program, env, workdir, failing, stop_box=False):
+def one_run(program, env, workdir, failing, stop_box=False, end_at_box=False):
     """Runs a session with the request numbered `failing` failed; returns (status, stderr text,
     whether the box showed, seconds taken). With stop_box, the process that would show the box
-    is stopped as soon as it is there, so that the box never paints."""
+    is stopped as soon as it is there, so that the box never paints. With end_at_box, the
+    program gets a termination request once the box shows, instead of a press on its OK; the
+    seconds are then those from the request to the program's end."""
     error_path = os.path.join(workdir, f"stderr-{failing}")
     with open(error_path, "w") as error:
         guard = subprocess.Popen(["timeout", "--foreground", "-s", "KILL", str(GUARD_SECONDS),
@@ -104,6 +109,15 @@ def one_run(program, env, workdir, failing, stop_box=False):
         now = wait_for(state, GUARD_SECONDS + 5, 0.05)
         if isinstance(now, tuple) and now[0] == "box":
             box_shown = True
+            if end_at_box:
+                started = time.monotonic()
+                for pid in children(guard.pid):  # the program, timeout's child
+                    os.kill(pid, signal.SIGTERM)
+                try:
+                    guard.wait(GUARD_SECONDS + 5)
+                except subprocess.TimeoutExpired:
+                    pass
+                break
             run(["xdotool", "key", "--window", now[1], "Return"], env=env, check=False)
         elif now != "ended":
             break  # the guard ends it
@@ -163,6 +177,7 @@ def main():
         for failing in chosen:
             status, text, box_shown, _ = one_run(program, env, workdir, failing)
             shown = OUT_OF_MEMORY.search(text)
+            told = FAILING.search(text)
             if box_shown:
                 boxes.append(failing)
             what = f"request {failing} of {total} failed: "
@@ -171,11 +186,26 @@ def main():
             else:
                 # The text is the last thing the program writes: nothing of the toolkit's runs
                 # on in the failed process (a paint, a timer) once its request has failed.
-                report.check(status == 255 and shown is not None and shown.end() == len(text),
-                             what + "the fatal text" + (" and box" if box_shown else "") +
-                             ", then 255",
-                             f"status {status}, {text[shown.start():] if shown else text!r}")
+                asked = int(told.group(1)) * int(told.group(2)) if told else None
+                report.check(status == 255 and shown is not None and shown.end() == len(text) and
+                             asked is not None and int(shown.group(1)) == asked,
+                             what + "the fatal text with the bytes asked for" +
+                             (" and box" if box_shown else "") + ", then 255",
+                             f"status {status}, asked {asked}, "
+                             f"{text[shown.start():] if shown else text!r}")
         report.check(boxes, "the fatal box showed in some of the runs", f"{len(boxes)} boxes")
+
+        # A termination request while the box waits ends the program as its OK would, at once.
+        if boxes:
+            status, text, box_shown, seconds = one_run(program, env, workdir, boxes[-1],
+                                                       end_at_box=True)
+            left = wait_for(lambda: not windows(env), 5) is not True  # the server unmaps it
+            report.check(box_shown and status == 255 and OUT_OF_MEMORY.search(text) is not None
+                         and seconds < BOX_WAIT_SECONDS and not left,
+                         f"request {boxes[-1]} failed, a termination request while its box "
+                         "waits: 255 at once, and the box is gone",
+                         f"box shown {box_shown}, status {status} after {seconds:.1f} s, "
+                         f"windows {windows(env)}")
 
         # A box that never paints: the program gives up on it after its wait, with 255. A run
         # whose request fails before the box could be asked for ends at once; the next is tried.

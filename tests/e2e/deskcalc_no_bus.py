@@ -6,12 +6,14 @@
 
 Where no session bus runs, the D-Bus library would start one of its own (dbus-launch and a
 dbus-daemon that outlive the program, their address written under ~/.dbus). The program must
-start, end with status 0 on a termination request, and leave neither processes nor files behind,
-at every start; a bus socket in another user's runtime folder is no bus of the user's. Whatever
-one start leaves behind is gone before the next: a later start would otherwise find that bus
-through the display and launch none of its own. A press on the circle caption opens the maker's
-page: the opener (a stand-in xdg-open first on PATH, which records its environment) must receive
-exactly the environment the program was started with.
+start, end with status 0 on a termination request, and leave neither processes nor files behind
+(in its home folder or its TMPDIR, where Qt would make a runtime folder for want of
+XDG_RUNTIME_DIR) and write nothing to standard error, at every start; a bus socket in another
+user's runtime folder is no bus of the user's. Whatever one start leaves behind is gone before the
+next: a later start would otherwise find that bus through the display and launch none of its own.
+A press on the circle caption opens the maker's page: the opener (a stand-in xdg-open first on
+PATH, which records its environment) must receive exactly the environment the program was
+started with.
 Exit status 0 when every check passes, 1 when one fails, 77 when a tool is missing.
 
 Usage: deskcalc_no_bus.py PROGRAM
@@ -84,9 +86,12 @@ def session(program, display, workdir, name, runtime, report):
     the end on a termination request, and what is left behind."""
     home = os.path.join(workdir, "home-" + name)
     tools = os.path.join(workdir, "tools-" + name)
+    temporary = os.path.join(workdir, "tmp-" + name)
     record = os.path.join(workdir, "opened-" + name)
+    errors = os.path.join(workdir, "stderr-" + name)
     os.mkdir(home)
     os.mkdir(tools)
+    os.mkdir(temporary)
     opener = os.path.join(tools, "xdg-open")
     with open(opener, "w") as script:
         script.write(STAND_IN.format(record=record))
@@ -94,11 +99,13 @@ def session(program, display, workdir, name, runtime, report):
 
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-    env.update(DISPLAY=display, HOME=home, PATH=tools + os.pathsep + env.get("PATH", ""))
+    env.update(DISPLAY=display, HOME=home, TMPDIR=temporary,
+               PATH=tools + os.pathsep + env.get("PATH", ""))
     if runtime:
         env["XDG_RUNTIME_DIR"] = runtime
-    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(errors, "w") as error:
+        process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=error)
     try:
         found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
                      str(process.pid)], timeout=30, env=env, check=False).stdout.split()
@@ -132,9 +139,13 @@ def session(program, display, workdir, name, runtime, report):
     if left:
         report.require(wait_for(lambda: not processes_with("HOME=" + home), 20),
                        f"{name}: what was left behind has ended before the next start")
-    written = [os.path.relpath(os.path.join(folder, entry), home)
-               for folder, folders, files in os.walk(home) for entry in folders + files]
-    report.check(not written, f"{name}: nothing was written in the home folder", " ".join(written))
+    for where, folder in (("the home folder", home), ("TMPDIR", temporary)):
+        written = [os.path.relpath(os.path.join(inside, entry), folder)
+                   for inside, folders, files in os.walk(folder) for entry in folders + files]
+        report.check(not written, f"{name}: nothing was written in {where}", " ".join(written))
+    with open(errors, encoding="utf-8", errors="replace") as error:
+        said = error.read()
+    report.check(not said, f"{name}: nothing was written to standard error", repr(said[-300:]))
 
 
 def main():

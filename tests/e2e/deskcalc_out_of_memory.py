@@ -83,7 +83,8 @@ def one_start(limit_mb, program, env, workdir):
         outcome = "started"
         guard.send_signal(signal.SIGTERM)  # timeout passes it on: the window's close request
         # A request that failed just after the window showed (its first paint's) brings up the
-        # box now, and the program waits for its OK whatever asks it to end.
+        # box now: the termination request was answered before it, and the program waits for
+        # the box's OK (a new request would end it, with 255 as OK does).
         if wait_for(lambda: "ended" if guard.poll() is not None else settled() == "box" and "box",
                     GUARD_SECONDS, 0.1) == "box":
             press_ok()

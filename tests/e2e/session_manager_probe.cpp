@@ -3,12 +3,17 @@
 
 // A session manager with one client, as the desktop's would be at a logout.
 //   session_manager_probe PROGRAM
-// Starts PROGRAM with SESSION_MANAGER naming this manager and prints "started PID". When a line
-// arrives on standard input (the caller has seen the window), asks the client to save itself for
-// a shutdown, as at a logout, and prints "saved yes" or "saved no" with the client's answer; on
-// yes, tells it to die, as the logout proceeds, and prints "ended STATUS" once PROGRAM has
-// ended. Exit status 0 when the client agreed and PROGRAM ended with status 0, 1 otherwise,
-// 2 for a usage or setup error.
+// Starts PROGRAM with SESSION_MANAGER naming this manager and prints "started PID". Then a line
+// on standard input (the caller has seen the window) says what happens:
+//   logout  asks the client to save itself for a shutdown, as at a logout, and prints "saved yes"
+//           or "saved no" with the client's answer; on yes, tells it to die, as the logout
+//           proceeds, and prints "ended STATUS" once PROGRAM has ended. Exit status 0 when the
+//           client agreed and PROGRAM ended with status 0.
+//   vanish  drops the client's connection as a manager that crashed would, and prints "vanished";
+//           at the next line sends PROGRAM a termination request and prints "ended STATUS" once
+//           it has ended ("ended before, with STATUS" when PROGRAM ended before). Exit status 0
+//           when PROGRAM ended then with status 0.
+// Otherwise 1; 2 for a usage or setup error.
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -172,6 +178,31 @@ int main(int argc, char **argv)
     std::vector<IceConn> connections;
     const auto never = [] { return false; };
     const bool asked = Serve(listeners, listenerCount, connections, never, 60, true);
+    char line[64] = "";
+    if (asked && !std::fgets(line, sizeof line, stdin))
+        line[0] = '\0';
+    if (std::string(line) == "vanish\n") {
+        for (IceConn connection : connections) // the other end sees the connection break
+            ::shutdown(IceConnectionNumber(connection), SHUT_RDWR);
+        std::printf("vanished\n");
+        std::fflush(stdout);
+        const bool ask = std::fgets(line, sizeof line, stdin) != nullptr;
+        int status = 0;
+        const bool stillThere = ::waitpid(program, &status, WNOHANG) == 0;
+        if (stillThere) {
+            if (ask)
+                ::kill(program, SIGTERM);
+            else
+                ::kill(program, SIGKILL);
+            ::waitpid(program, &status, 0);
+        }
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (stillThere)
+            std::printf("ended %d\n", code);
+        else
+            std::printf("ended before, with %d\n", code);
+        return stillThere && ask && code == 0 ? 0 : 1;
+    }
     bool agreed = false;
     if (asked && registered && client) {
         SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleNone, False);

@@ -106,6 +106,7 @@ private slots:
 
     void MakerPageAddressIsAnHttpsRoot()
     {
+        QCOMPARE(MakerPageAddress(), QStringLiteral(CONFIGURED_MAKER_PAGE_ADDRESS));
         const QUrl address(MakerPageAddress(), QUrl::StrictMode);
         QVERIFY(address.isValid());
         QCOMPARE(address.scheme(), QStringLiteral("https"));
@@ -119,7 +120,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
         OpenMakerPage();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QCOMPARE(browser.opened, QList<QUrl>{QUrl(MakerPageAddress())});
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral(CONFIGURED_MAKER_PAGE_ADDRESS))});
     }
 
     void CloseMainWindowDestroysOnlyWhenTheLoopTakesTheRequest()

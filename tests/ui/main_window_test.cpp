@@ -561,8 +561,19 @@ private slots:
         QCOMPARE(FocusedName(), QStringLiteral("按钮5"));
     }
 
+    // The window comes back with the key that had the focus when it was left, also when the
+    // focus was moved inside it meanwhile (an assistive technology's focus request on the
+    // inactive window), which the toolkit would keep.
+    void FocusComesBackAfterDeactivation_data()
+    {
+        QTest::addColumn<QString>("movedWhileInactive"); // empty: not moved
+        QTest::newRow("left on 4") << QString();
+        QTest::newRow("left on 4, moved to 8 while inactive") << QStringLiteral("按钮9");
+    }
+
     void FocusComesBackAfterDeactivation()
     {
+        QFETCH(QString, movedWhileInactive);
         ShowActive();
         window_->Key("按钮5")->setFocus();
         QWidget other;
@@ -571,6 +582,11 @@ private slots:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!window_->isActiveWindow());
+        if (!movedWhileInactive.isEmpty()) {
+            QWidget *moved = window_->Control(movedWhileInactive.toStdString());
+            moved->setFocus();
+            QCOMPARE(window_->focusWidget(), moved);
+        }
 
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_));

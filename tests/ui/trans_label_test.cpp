@@ -52,6 +52,50 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
+// The NameChanged events raised while it lives, with the name their object has as each is raised:
+// what a screen reader's bridge hears and then reads. Qt's update handler meanwhile, with the
+// platform's accessibility switched on (offscreen, only that makes Qt raise events at all).
+class HeardRenames
+{
+public:
+    HeardRenames() : previous_(QAccessible::installUpdateHandler(&Hear))
+    {
+        current_ = this;
+        SetActive(true);
+    }
+
+    ~HeardRenames()
+    {
+        SetActive(false);
+        QAccessible::installUpdateHandler(previous_);
+        current_ = nullptr;
+    }
+
+    HeardRenames(const HeardRenames &) = delete;
+    HeardRenames &operator=(const HeardRenames &) = delete;
+
+    QList<HeardEvent> events;
+
+private:
+    static void SetActive(bool active)
+    {
+        if (QPlatformAccessibility *platform =
+                QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(active);
+    }
+
+    static void Hear(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *node = event->accessibleInterface();
+        if (current_ && node && event->type() == QAccessible::NameChanged)
+            current_->events.append(
+                {event->object(), event->type(), node->text(QAccessible::Name)});
+    }
+
+    inline static HeardRenames *current_ = nullptr;
+    QAccessible::UpdateHandler previous_;
+};
+
 // Counts the paint events that reach a widget: a repaint made before a setter returns is one
 // that arrived while no event was processed.
 class PaintCounter : public QObject
@@ -710,9 +754,17 @@ void TransLabelTest::PressStaysOnTheLabelAndTakesNoFocus()
 
 void TransLabelTest::ScreenReaderHearsTheCaption()
 {
-    // The offscreen platform has no accessibility bridge, so the NameChanged event a caption
-    // change raises cannot be observed here; what a screen reader reads can.
     TransLabel label;
+    {
+        // A screen reader reads a name again when it is told that it changed: each caption
+        // change tells it, with the new caption already the name.
+        const HeardRenames heard;
+        label.SetCaption(QStringLiteral("EXIT"));
+        label.SetCaption(QStringLiteral("○○"));
+        QCOMPARE(heard.events,
+                 (QList<HeardEvent>{{&label, QAccessible::NameChanged, QStringLiteral("EXIT")},
+                                    {&label, QAccessible::NameChanged, QStringLiteral("○○")}}));
+    }
     label.SetCaption(QStringLiteral("42"));
     QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&label);
     QVERIFY(shown);

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The deskcalc authors
+# SPDX-License-Identifier: MIT
+
+"""The installed deskcalc when its X server goes away: during the start, and while it runs.
+
+Each run starts an X server of its own (Xvfb) and the program on it, and ends the server: at a
+moment of the start (a sweep of moments from the program's start to a little after its window
+usually shows), and once with the window on screen. Before the window is on screen, a lost display
+is one that cannot be reached: the fatal text ("运行时出错!", an empty line,
+"错误信息：载入启动窗口失败") and one line "deskcalc: ..." with the cause. With the window on
+screen, one line "deskcalc: the X display :N went away". Both end with status 255, never with a
+signal, a hang or another status. Exit status 0 when every check passes, 1 when one fails, 77
+when a tool is missing.
+
+Usage: deskcalc_display_lost.py PROGRAM [RUNS]
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from deskcalc_e2e import SKIP, Failed, Report, run, wait_for  # noqa: E402
+
+FATAL = "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"
+LATEST_MOMENT = 0.15  # seconds after the start: the window is usually up by then
+
+
+def start_server():
+    """A new Xvfb on a free display; returns (process, display name)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                               "-screen", "0", "1920x1080x24"], pass_fds=[write_end],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as told:
+        number = told.readline().strip()
+    if not number:
+        server.kill()
+        server.wait()
+        raise Failed("Xvfb did not start")
+    return server, ":" + number
+
+
+def one_run(program, env, moment):
+    """Starts the program on a server of its own and ends the server `moment` seconds later, or
+    with moment None once the window is on screen; returns (status, stderr, display, mapped)."""
+    server, display = start_server()
+    run_env = dict(env, DISPLAY=display)
+    program_run = subprocess.Popen([program], env=run_env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    mapped = False
+    if moment is None:
+        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                     str(program_run.pid)], timeout=30, env=run_env, check=False)
+        mapped = bool(found.stdout.split())
+        time.sleep(0.2)  # the first paint is done
+    else:
+        time.sleep(moment)
+    server.kill()
+    server.wait()
+    try:
+        error = program_run.communicate(timeout=20)[1]
+    except subprocess.TimeoutExpired:
+        program_run.kill()
+        error = program_run.communicate()[1]
+        return "hang", error.decode("utf-8", "replace"), display, mapped
+    status = program_run.returncode if program_run.returncode >= 0 else \
+        f"signal {-program_run.returncode}"
+    return status, error.decode("utf-8", "replace"), display, mapped
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) not in (1, 2):
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    program = args[0]
+    runs = int(args[1]) if len(args) == 2 else 30
+    missing = [tool for tool in ("Xvfb", "xdotool", "timeout") if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+
+    report = Report()
+    workdir = tempfile.mkdtemp(prefix="deskcalc-display-lost.")
+    try:
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY",
+                                    "SESSION_MANAGER"))}
+        env.update(HOME=workdir, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+
+        status, error, display, mapped = one_run(program, env, None)
+        report.require(mapped, "the window was on screen before its display went away",
+                       f"status {status}, {error[-300:]!r}")
+        report.check(status == 255 and error == f"deskcalc: the X display {display} went away\n",
+                     "the display lost while running: one line, then 255",
+                     f"status {status}, {error!r}")
+
+        picker = random.Random(7)  # the same moments on every run of the test
+        outcomes = {}
+        for _ in range(runs):
+            moment = picker.uniform(0, LATEST_MOMENT)
+            status, error, display, _ = one_run(program, env, moment)
+            lost = error == f"deskcalc: the X display {display} went away\n"
+            unreachable = (error.startswith(FATAL) and error.count("\n") == 4 and
+                           error.split("\r\n")[-1].startswith("deskcalc: "))
+            kind = "running" if lost else "start" if unreachable else "other"
+            outcomes[kind] = outcomes.get(kind, 0) + 1
+            report.check(status == 255 and kind != "other",
+                         f"the display lost {moment * 1000:.0f} ms after the start: " +
+                         ("one line" if lost else "the fatal text and its cause") + ", then 255",
+                         f"status {status}, {error[-200:]!r}")
+        print(f"outcomes: {outcomes}", flush=True)
+    except Failed as failure:
+        print(f"stopped: {failure}", flush=True)
+        report.failures += 1
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
