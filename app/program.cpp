@@ -9,6 +9,7 @@
 #include "session_bus.h"
 #include "shell.h"
 #include "shell_seams.h"
+#include "start_limits.h"
 #include "termination_requests.h"
 #include "translations.h"
 #include "window_system.h"
@@ -43,8 +44,11 @@ int RunProgram(int argc, char **argv)
 
 int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
-    // Without a window system the window cannot be created: the fatal start-up path, on
-    // standard error, rather than Qt's abort.
+    // Too few descriptors or threads for the toolkit's start, or no window system: the window
+    // cannot be created. The fatal start-up path, on standard error, rather than Qt's abort or
+    // hang.
+    if (const std::string tooFew = TooFewFileDescriptors(); !tooFew.empty())
+        return WindowCannotBeCreated(tooFew);
     WindowSystemStart windowSystem;
     if (!windowSystem.Unreachable().empty())
         return WindowCannotBeCreated(windowSystem.Unreachable());
@@ -61,9 +65,12 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // Qt then asks the window system for its generic theme alone, not for the desktop's
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
-    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
+    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments);   // while there is one thread
+    if (const std::string tooFew = TooFewThreads(); !tooFew.empty()) // the box process counts
+        return WindowCannotBeCreated(tooFew);
     AvoidSessionBusLaunch(); // before the application: its window system asks for the bus
     QApplication application(toolkitArgumentCount, toolkitArguments);
+    LimitImagePool();
     windowSystem.Started();
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;
