@@ -11,6 +11,7 @@
 #include "session_manager.h"
 #include "shell.h"
 #include "shell_seams.h"
+#include "start_limits.h"
 #include "termination_requests.h"
 #include "translations.h"
 #include "window_system.h"
@@ -47,8 +48,11 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
     // Before any thread exists, so that a request made at any moment is the program's to answer.
     CatchTerminationRequests();
-    // Without a window system the window cannot be created: the fatal start-up path, on
-    // standard error, rather than Qt's abort.
+    // Too few descriptors or threads for the toolkit's start, or no window system: the window
+    // cannot be created. The fatal start-up path, on standard error, rather than Qt's abort or
+    // hang.
+    if (const std::string tooFew = TooFewFileDescriptors(); !tooFew.empty())
+        return WindowCannotBeCreated(tooFew);
     WindowSystemStart windowSystem;
     if (!windowSystem.Unreachable().empty())
         return WindowCannotBeCreated(windowSystem.Unreachable());
@@ -66,11 +70,14 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     // (desktop_look.h).
     QGuiApplication::setDesktopSettingsAware(false);
     OutliveTheSessionManager(); // before Qt's X11 plugin joins it, also for the box process
-    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments); // while there is one thread
+    PrepareOutOfMemoryBox(toolkitArgumentCount, toolkitArguments);   // while there is one thread
+    if (const std::string tooFew = TooFewThreads(); !tooFew.empty()) // the box process counts
+        return WindowCannotBeCreated(tooFew);
     AvoidSessionBusLaunch(); // before the application: its window system asks for the bus
     NoteToolkitRuntimeFolder();
     QApplication application(toolkitArgumentCount, toolkitArguments);
     TidyToolkitRuntimeFolder();
+    LimitImagePool();
     windowSystem.Started();
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
     const OutOfMemoryBoxes outOfMemoryBoxes;

@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
+#include "start_limits.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+namespace deskcalc {
+
+namespace {
+
+// The threads of the check wait here until all have been tried.
+std::mutex gateMutex;
+std::condition_variable gateOpened;
+bool gateOpen = false; // guarded by gateMutex
+
+void *WaitAtGate(void *)
+{
+    std::unique_lock lock(gateMutex);
+    gateOpened.wait(lock, [] { return gateOpen; });
+    return nullptr;
+}
+
+// The entries of a /proc folder of this process's (its threads, its descriptors), or -1.
+long EntriesOf(const char *folder)
+{
+    DIR *listing = ::opendir(folder);
+    if (!listing)
+        return -1;
+    long count = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(listing);
+    return count;
+}
+
+std::string Limit(int resource)
+{
+    rlimit limit = {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return "unlimited";
+    return std::to_string(limit.rlim_cur);
+}
+
+} // namespace
+
+std::string TooFewThreads()
+{
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 64 * 1024); // they only wait: no address space to speak of
+    std::array<pthread_t, kToolkitThreads> threads = {};
+    int started = 0;
+    int error = 0;
+    {
+        const std::lock_guard lock(gateMutex);
+        gateOpen = false;
+    }
+    for (pthread_t &thread : threads) {
+        error = ::pthread_create(&thread, &small, WaitAtGate, nullptr);
+        if (error != 0)
+            break;
+        ++started;
+    }
+    pthread_attr_destroy(&small);
+    {
+        const std::lock_guard lock(gateMutex);
+        gateOpen = true;
+    }
+    gateOpened.notify_all();
+    for (int i = 0; i < started; ++i)
+        ::pthread_join(threads[i], nullptr);
+    // A joined thread still counts against the user's limit until the kernel has released it,
+    // a moment after it woke its joiner; the toolkit's threads are started right after this.
+    while (EntriesOf("/proc/self/task") > 1)
+        ::sched_yield();
+    if (started == kToolkitThreads)
+        return {};
+    return "too few threads: " + std::to_string(started) + " of the " +
+           std::to_string(kToolkitThreads) + " the toolkit runs could be started (" +
+           std::strerror(error) + "; the limit on the user's processes, RLIMIT_NPROC, is " +
+           Limit(RLIMIT_NPROC) + ")";
+}
+
+std::string TooFewFileDescriptors()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return {};
+    const long open = EntriesOf("/proc/self/fd");
+    if (open < 0) // no /proc: nothing to count by
+        return {};
+    const auto needed = static_cast<rlim_t>(open - 1 + kStartDescriptors); // less the listing's
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        rlimit raised = limit;
+        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, std::max<rlim_t>(needed, 1024));
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
+        return {};
+    return "too few file descriptors: the limit on open files, RLIMIT_NOFILE, is " +
+           std::to_string(limit.rlim_cur) + " (hard limit " +
+           (limit.rlim_max == RLIM_INFINITY ? std::string("unlimited")
+                                            : std::to_string(limit.rlim_max)) +
+           "), and a start needs " + std::to_string(needed) + " with " + std::to_string(open - 1) +
+           " open";
+}
+
+void LimitImagePool()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(kImagePoolThreads);
+}
+
+} // namespace deskcalc

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The deskcalc authors
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The process limits a start needs room under: threads and open files. Qt does not survive
+// running out of either while it starts: a thread it cannot create is waited for for ever (its
+// D-Bus connection, its image pool), and GLib and the X11 plugin abort or stop reading when a
+// descriptor cannot be opened. The program therefore checks both before the toolkit starts and
+// ends on the fatal start-up path, naming the limit, when a start would not fit.
+
+#include <string>
+
+namespace deskcalc {
+
+// The threads of the toolkit besides the program's own: the D-Bus connection's, the X event
+// reader's, and the image pool's (limited to kImagePoolThreads once the application exists).
+inline constexpr int kImagePoolThreads = 2;
+inline constexpr int kToolkitThreads = 2 + kImagePoolThreads;
+
+// The descriptors a start uses at most at once, with the session bus and the accessibility bus,
+// fonts, the box process's socket and the pipes of the event loops, with room to spare.
+inline constexpr long kStartDescriptors = 64;
+
+// Whether kToolkitThreads more threads can run beside this one now: they are started together
+// and ended again before this returns. Call while the program has one thread. Returns empty when
+// they can, else one English line naming the limit (RLIMIT_NPROC) that stopped them.
+std::string TooFewThreads();
+
+// Whether kStartDescriptors descriptors are free under the limit on open files. Where they are
+// not, the soft limit is first raised towards the hard one (the standard remedy), to no more than
+// the usual 1024, which programs started from here (the web browser) then inherit. Returns empty
+// when they are free, else one English line naming the limit.
+std::string TooFewFileDescriptors();
+
+// Caps the toolkit's image pool at kImagePoolThreads, the threads TooFewThreads made room for.
+// Call once the application exists.
+void LimitImagePool();
+
+} // namespace deskcalc
