@@ -3,9 +3,9 @@
 
 #include "start_limits.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace deskcalc {
 
@@ -56,12 +57,22 @@ std::string Limit(int resource)
 
 } // namespace
 
+int ToolkitThreads()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A thread the drawing pool cannot start is waited for for ever, in the middle of a paint.
+    return kToolkitThreads + QThread::idealThreadCount();
+#else
+    return kToolkitThreads;
+#endif
+}
+
 std::string TooFewThreads()
 {
     pthread_attr_t small;
     pthread_attr_init(&small);
     pthread_attr_setstacksize(&small, 64 * 1024); // they only wait: no address space to speak of
-    std::array<pthread_t, kToolkitThreads> threads = {};
+    std::vector<pthread_t> threads(static_cast<std::size_t>(ToolkitThreads()));
     int started = 0;
     int error = 0;
     {
@@ -86,10 +97,10 @@ std::string TooFewThreads()
     // a moment after it woke its joiner; the toolkit's threads are started right after this.
     while (EntriesOf("/proc/self/task") > 1)
         ::sched_yield();
-    if (started == kToolkitThreads)
+    if (started == static_cast<int>(threads.size()))
         return {};
     return "too few threads: " + std::to_string(started) + " of the " +
-           std::to_string(kToolkitThreads) + " the toolkit runs could be started (" +
+           std::to_string(threads.size()) + " the toolkit runs could be started (" +
            std::strerror(error) + "; the limit on the user's processes, RLIMIT_NPROC, is " +
            Limit(RLIMIT_NPROC) + ")";
 }

@@ -15,14 +15,19 @@ namespace deskcalc {
 
 // The threads of the toolkit besides the program's own: the D-Bus connection's, the X event
 // reader's, and the image pool's (limited to kImagePoolThreads once the application exists).
+// Qt 6.8 and later also fill large areas on a drawing pool of their own, of one thread for each
+// processor the program may run on (ToolkitThreads counts them).
 inline constexpr int kImagePoolThreads = 2;
 inline constexpr int kToolkitThreads = 2 + kImagePoolThreads;
+
+// kToolkitThreads, and the drawing pool's threads where Qt has that pool.
+int ToolkitThreads();
 
 // The descriptors a start uses at most at once, with the session bus and the accessibility bus,
 // fonts, the box process's socket and the pipes of the event loops, with room to spare.
 inline constexpr long kStartDescriptors = 64;
 
-// Whether kToolkitThreads more threads can run beside this one now: they are started together
+// Whether ToolkitThreads() more threads can run beside this one now: they are started together
 // and ended again before this returns. Call while the program has one thread. Returns empty when
 // they can, else one English line naming the limit (RLIMIT_NPROC) that stopped them.
 std::string TooFewThreads();

@@ -70,6 +70,9 @@ test_packages=(
     # libclang-rt-dev is the runtime of the release's default clang (14 on Debian 12, 19 on 13,
     # 21 on unstable): a versioned name would exist on one release only.
     clang libclang-rt-dev
+    # llvm-symbolizer (in llvm), which names the functions in the sanitizers' reports and so lets
+    # tests/lsan-suppressions.txt match them
+    llvm
     # the window under real window managers, on two RandR monitors (xrandr); marco needs the
     # mouse settings' schema, which comes only with its recommended settings daemon
     marco mate-settings-daemon-common fluxbox i3-wm x11-xserver-utils
