@@ -181,25 +181,15 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
 }
 
 // Qt's X11 plugin does not check every reply while it connects: an X server that goes away in
-// those milliseconds crashes it (a null reply read in QXcbBasicConnection), or Xlib ends the
-// process with status 1 ("X connection to :N broken") before the plugin has put its own handler
-// of a broken connection in Xlib's place. Until the application exists, either is the fatal end
-// of a start whose window system could not be started, with the text composed beforehand: a
-// signal handler can only write it. Sanitizer builds keep their own crash handlers, which report
-// the crash.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DESKCALC_KEEPS_CRASH_HANDLERS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DESKCALC_KEEPS_CRASH_HANDLERS 1
-#endif
+// those milliseconds crashes it (a null reply read in QXcbBasicConnection or QXcbScreen), or Xlib
+// ends the process with status 1 ("X connection to :N broken") before the plugin has put its own
+// handler of a broken connection in Xlib's place. Until the application exists, either is the
+// fatal end of a start whose window system could not be started, with the text composed
+// beforehand: a signal handler can only write it. Sanitizer builds take the same end there: the
+// crash is the toolkit's, on a connection that broke while it was being made.
 std::string failedStartText;
-#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS};
 std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
-#endif
 
 [[noreturn]] void EndFailedStart()
 {
@@ -207,12 +197,10 @@ std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
     std::_Exit(255);
 }
 
-#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
 extern "C" void OnCrashWhileStarting(int)
 {
     EndFailedStart();
 }
-#endif
 
 void EndFailuresWhileStarting(const std::string &display)
 {
@@ -221,22 +209,18 @@ void EndFailuresWhileStarting(const std::string &display)
                       "display " +
                       display + " failed while Qt made it\n";
     EndBrokenXlibConnectionsBy(EndFailedStart); // until Qt's X11 plugin sets its own
-#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
     struct sigaction action = {};
     action.sa_handler = OnCrashWhileStarting;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND; // a crash in the handler itself is a crash
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
         ::sigaction(kCrashSignals[i], &action, &crashActionsBefore[i]);
-#endif
 }
 
 void KeepCrashes()
 {
-#if !defined(DESKCALC_KEEPS_CRASH_HANDLERS)
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
         ::sigaction(kCrashSignals[i], &crashActionsBefore[i], nullptr);
-#endif
 }
 
 // A write to a display that has gone away raises SIGPIPE, whose default action ends the process

@@ -196,16 +196,24 @@ def main():
         report.check(boxes, "the fatal box showed in some of the runs", f"{len(boxes)} boxes")
 
         # A termination request while the box waits ends the program as its OK would, at once.
-        if boxes:
-            status, text, box_shown, seconds = one_run(program, env, workdir, boxes[-1],
+        # Which request a session fails varies a little with timing (the window's first paints,
+        # the keys), so the runs that showed the box are tried in turn until one shows it again.
+        for failing in boxes[:4]:
+            status, text, box_shown, seconds = one_run(program, env, workdir, failing,
                                                        end_at_box=True)
+            if not box_shown and status == 255 and OUT_OF_MEMORY.search(text) is not None:
+                continue  # failed before its box could be asked for: the next is tried
             left = wait_for(lambda: not windows(env), 5) is not True  # the server unmaps it
             report.check(box_shown and status == 255 and OUT_OF_MEMORY.search(text) is not None
                          and seconds < BOX_WAIT_SECONDS and not left,
-                         f"request {boxes[-1]} failed, a termination request while its box "
+                         f"request {failing} failed, a termination request while its box "
                          "waits: 255 at once, and the box is gone",
                          f"box shown {box_shown}, status {status} after {seconds:.1f} s, "
                          f"windows {windows(env)}")
+            break
+        else:
+            report.check(not boxes, "a termination request reached a box that waits",
+                         f"none of the requests {boxes[:4]} showed the box again")
 
         # A box that never paints: the program gives up on it after its wait, with 255. A run
         # whose request fails before the box could be asked for ends at once; the next is tried.
