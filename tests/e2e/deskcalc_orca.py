@@ -291,10 +291,11 @@ def echoed(before):
 
 
 def focused(before, name, shortcut):
-    """A key clicked: Orca may name the key the click focuses, followed in Orca 51 by the key's
-    shortcut, before the display's news; nothing else may come between."""
-    return not before or (named(name)(before[0]) and
-                          all(spoken(shortcut)(said) for said in before[1:2]) and len(before) <= 2)
+    """A key clicked: Orca may name the key the click focuses, and Orca 51 may say the key's
+    shortcut after it (also alone, for a key that had the focus already), before the display's
+    news; nothing else may come between."""
+    rest = before[1:] if before and named(name)(before[0]) else before
+    return len(rest) <= 1 and all(spoken(shortcut)(said) for said in rest)
 
 
 def work(session, program, report):
