@@ -24,10 +24,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <string>
-#include <sys/resource.h>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -130,7 +130,8 @@ std::string PluginOutOfMemory(const QString &cause)
     if (start < 0)
         return {};
     const qsizetype nameStart = start + kCouldNotLoad.size();
-    const QByteArray name = cause.mid(nameStart, cause.indexOf(u'"', nameStart) - nameStart).toUtf8();
+    const QByteArray name =
+        cause.mid(nameStart, cause.indexOf(u'"', nameStart) - nameStart).toUtf8();
     const char *outOfMemory = std::strerror(ENOMEM);
     rlimit addressSpace = {};
     const rlim_t limit =
@@ -154,8 +155,9 @@ std::string PluginOutOfMemory(const QString &cause)
             const char *error = ::dlerror();
             // The loader names no reason for a segment it could not map: under a limit on the
             // address space that is the limit.
-            if (error && (std::strstr(error, outOfMemory) ||
-                          (std::strstr(error, "failed to map segment") && limit != RLIM_INFINITY))) {
+            if (error &&
+                (std::strstr(error, outOfMemory) ||
+                 (std::strstr(error, "failed to map segment") && limit != RLIM_INFINITY))) {
                 found = "out of memory: the platform plugin \"" + name.toStdString() +
                         "\" cannot be mapped (" + error + "; the limit on the address space, " +
                         "RLIMIT_AS, is " + std::to_string(limit) + " bytes)";
