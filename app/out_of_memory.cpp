@@ -41,7 +41,6 @@ using ByteCount = UInt128; // count × size never overflows it
 int boxSocket = -1; // this process's end of the pair to the box process
 pid_t boxProcess = 0;
 bool inBoxProcess = false;
-std::atomic<bool> boxAllowed{false};
 std::atomic_flag reporting = ATOMIC_FLAG_INIT;
 
 // One byte from the box process; 0 once it has ended.
@@ -95,6 +94,8 @@ void Decimal(ByteCount bytes, BoxRequest &request)
     });
     AvoidSessionBusLaunch(); // the box's application asks for the bus, as the program's does
     const QApplication application(argc, argv);
+    if (!CanShowBoxes() || !QGuiApplication::primaryScreen())
+        ::_exit(0); // nowhere to show it: the text on standard error is all there is
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     const auto box = MakeFatalErrorBox(
         FatalErrorText(QStringLiteral("分配 %1 字节内存失败!").arg(request.bytes), 0));
@@ -148,16 +149,6 @@ void PrepareOutOfMemoryBox(int argc, char **argv)
     });
 }
 
-OutOfMemoryBoxes::OutOfMemoryBoxes()
-{
-    boxAllowed = boxSocket >= 0 && CanShowBoxes() && QGuiApplication::primaryScreen();
-}
-
-OutOfMemoryBoxes::~OutOfMemoryBoxes()
-{
-    boxAllowed = false;
-}
-
 void OutOfMemory(std::size_t count, std::size_t size)
 {
     if (inBoxProcess)
@@ -174,7 +165,7 @@ void OutOfMemory(std::size_t count, std::size_t size)
     WriteAll(request.bytes, __builtin_strlen(request.bytes));
     WriteAll(kTail, sizeof kTail - 1);
 
-    if (boxAllowed) {
+    if (boxSocket >= 0) {
         // A termination request while the box waits (SIGTERM, SIGINT, SIGHUP: the program's
         // own) ends the process at once, as OK would, with -1, and takes the box away; so does
         // a box that does not paint in time.

@@ -18,22 +18,11 @@ namespace deskcalc {
 
 // Forks the box process. Call on the single thread of the program right before the application
 // object is made, with the same arguments: the box process makes its own application object from
-// them, on the same window system, if and when it is asked for the box. Without it (fork failed,
-// or never called) the text goes to standard error only.
+// them, on the same window system, if and when it is asked for the box. From then on a failed
+// request asks it for the box, also while the program's own application is still being made; it
+// shows none where no box can be seen (no screen, or a platform without windows). Without it
+// (fork failed, or never called) the text goes to standard error only.
 void PrepareOutOfMemoryBox(int argc, char **argv);
-
-// While it lives (made once the application exists, gone before the application goes), a failed
-// request asks the box process for the box where one can be seen. Before, after, and where no box
-// can be seen, the text goes to standard error only.
-class OutOfMemoryBoxes
-{
-public:
-    OutOfMemoryBoxes();
-    ~OutOfMemoryBoxes();
-
-    OutOfMemoryBoxes(const OutOfMemoryBoxes &) = delete;
-    OutOfMemoryBoxes &operator=(const OutOfMemoryBoxes &) = delete;
-};
 
 // For a request of count × size bytes (count elements of size bytes; the product in full, even
 // where it does not fit in std::size_t): writes "运行时出错!", an empty line and

@@ -46,6 +46,7 @@ int RunProgram(int argc, char **argv)
 
 int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
+    ReserveOnlyWhatIsUsed(); // before any thread exists
     // Before any thread exists, so that a request made at any moment is the program's to answer.
     CatchTerminationRequests();
     // Too few descriptors or threads for the toolkit's start, or no window system: the window
@@ -80,7 +81,6 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     LimitImagePool();
     windowSystem.Started();
     UseDesktopInterfaceFont(); // before the window: the EXIT caption's font
-    const OutOfMemoryBoxes outOfMemoryBoxes;
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
     QGuiApplication::setDesktopFileName(QStringLiteral("deskcalc")); // Wayland finds the icon
     // The program ends when its window is destroyed (Shell::WindowGone), not when it is closed.

@@ -10,6 +10,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
@@ -128,6 +131,19 @@ std::string TooFewFileDescriptors()
                                             : std::to_string(limit.rlim_max)) +
            "), and a start needs " + std::to_string(needed) + " with " + std::to_string(open - 1) +
            " open";
+}
+
+void ReserveOnlyWhatIsUsed()
+{
+#if defined(__GLIBC__)
+    ::mallopt(M_ARENA_MAX, 1);
+    pthread_attr_t defaults;
+    if (pthread_getattr_default_np(&defaults) == 0) {
+        pthread_attr_setstacksize(&defaults, kThreadStackBytes);
+        pthread_setattr_default_np(&defaults);
+        pthread_attr_destroy(&defaults);
+    }
+#endif
 }
 
 void LimitImagePool()

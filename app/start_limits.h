@@ -9,6 +9,7 @@
 // descriptor cannot be opened. The program therefore checks both before the toolkit starts and
 // ends on the fatal start-up path, naming the limit, when a start would not fit.
 
+#include <cstddef>
 #include <string>
 
 namespace deskcalc {
@@ -37,6 +38,18 @@ std::string TooFewThreads();
 // the usual 1024, which programs started from here (the web browser) then inherit. Returns empty
 // when they are free, else one English line naming the limit.
 std::string TooFewFileDescriptors();
+
+// The stack of every thread started from here on that does not ask for a size of its own: the
+// toolkit's threads (its X event reader, its D-Bus connection, its image and drawing pools) touch
+// about 12 KiB of theirs, and the 8 MiB glibc gives each by default (the stack limit) is address
+// space reserved for nothing. It counts against a limit on the address space all the same.
+inline constexpr std::size_t kThreadStackBytes = 512 * 1024;
+
+// Keeps the address space of a session to what it uses: malloc serves every thread from its one
+// main arena, instead of reserving 64 MiB more for each thread that allocates (up to eight for
+// each processor), and threads get stacks of kThreadStackBytes. Call first, while the program has
+// one thread: both settings apply to threads started later, and to the box process forked later.
+void ReserveOnlyWhatIsUsed();
 
 // Caps the toolkit's image pool at kImagePoolThreads, the threads TooFewThreads made room for.
 // Call once the application exists.

@@ -17,11 +17,17 @@
 #include <QtGlobal>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -113,6 +119,58 @@ bool IsLocaleSwitchNotice(const HeldMessage &message)
 
 bool EndsOnLostDisplay(QtMsgType type, const QString &text);
 
+// Qt says only that a platform plugin "was found" but could not be loaded; under a limit on the
+// address space the reason is that the plugin or a library it needs could not be mapped. Loading
+// the named plugin's files again tells: one line naming memory as the cause where the loader
+// says so, else empty.
+std::string PluginOutOfMemory(const QString &cause)
+{
+    static const QLatin1String kCouldNotLoad("Could not load the Qt platform plugin \"");
+    const qsizetype start = cause.indexOf(kCouldNotLoad);
+    if (start < 0)
+        return {};
+    const qsizetype nameStart = start + kCouldNotLoad.size();
+    const QByteArray name =
+        cause.mid(nameStart, cause.indexOf(u'"', nameStart) - nameStart).toUtf8();
+    const char *outOfMemory = std::strerror(ENOMEM);
+    rlimit addressSpace = {};
+    const rlim_t limit =
+        ::getrlimit(RLIMIT_AS, &addressSpace) == 0 ? addressSpace.rlim_cur : RLIM_INFINITY;
+    for (const QString &path : QCoreApplication::libraryPaths()) {
+        const QByteArray folder = (path + QStringLiteral("/platforms")).toLocal8Bit();
+        DIR *listing = ::opendir(folder.constData());
+        if (!listing)
+            continue;
+        std::string found;
+        while (const dirent *entry = ::readdir(listing)) {
+            const std::string file = entry->d_name;
+            if (name.isEmpty() || file.find(name.constData()) == std::string::npos ||
+                file.size() < 3 || file.compare(file.size() - 3, 3, ".so") != 0)
+                continue;
+            const std::string plugin = folder.toStdString() + "/" + file;
+            if (void *library = ::dlopen(plugin.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+                ::dlclose(library);
+                continue;
+            }
+            const char *error = ::dlerror();
+            // The loader names no reason for a segment it could not map: under a limit on the
+            // address space that is the limit.
+            if (error &&
+                (std::strstr(error, outOfMemory) ||
+                 (std::strstr(error, "failed to map segment") && limit != RLIM_INFINITY))) {
+                found = "out of memory: the platform plugin \"" + name.toStdString() +
+                        "\" cannot be mapped (" + error + "; the limit on the address space, " +
+                        "RLIMIT_AS, is " + std::to_string(limit) + " bytes)";
+                break;
+            }
+        }
+        ::closedir(listing);
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     EndsOnLostDisplay(type, text); // returns only when it is not that
@@ -132,8 +190,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     // display it could not reach); the fatal text itself only suggests reinstalling.
     const QString cause = heldMessages.empty() ? text : heldMessages.back().text;
     lock.unlock();
-    const QByteArray line = cause.simplified().toUtf8();
-    WindowCannotBeCreated("the window system could not be started: " + line.toStdString());
+    std::string line = cause.simplified().toUtf8().toStdString();
+    if (const std::string memory = PluginOutOfMemory(cause); !memory.empty())
+        line = memory;
+    WindowCannotBeCreated("the window system could not be started: " + line);
     std::_Exit(255); // inside Qt's start: nothing of the program's to release yet
 }
 

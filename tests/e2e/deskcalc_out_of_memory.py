@@ -8,9 +8,14 @@ At each limit the program either starts (its window appears, and a termination r
 with status 0) or it cannot, and then it ends with status 255 (-1) after writing the fatal text:
 "分配 N 字节内存失败!" for a request for memory that could not be met, or "载入启动窗口失败"
 where the window system's libraries could not even be mapped. Where the fatal box shows, the
-test presses its OK. Never an abort, a crash or a hang: `timeout` ends a program that does not
-end, and that counts as a failure. Below the scan the dynamic loader cannot map the program's
-libraries at all, before any of its code runs. Exit status 0 when every check passes, 1 when
+test presses its OK; where the window system's libraries could not be mapped, the cause named
+is memory. Never an abort, a crash or a hang: `timeout` ends a program that does not end, and
+that counts as a failure. Below the scan the dynamic loader cannot map the program's libraries
+at all, before any of its code runs.
+
+A session reserves only the address space it uses: at rest, without a limit, the program maps
+less than ROOMY_MB, and every start under a limit of ROOMY_MB or more works, also at the limits
+where arenas or stacks reserved for nothing used to run out later (250 and 375 MB). Exit status 0 when every check passes, 1 when
 one fails, 77 when a tool is missing.
 
 Usage: deskcalc_out_of_memory.py PROGRAM [FIRST_MB LAST_MB STEP_MB]
@@ -32,6 +37,11 @@ GUARD_SECONDS = 30  # timeout's limit for one start; a program still there then 
 HEAD = "运行时出错!\r\n\r\n错误信息："
 OUT_OF_MEMORY = re.compile(re.escape(HEAD) + r"分配 (\d+) 字节内存失败!\r\n")
 NO_WINDOW = HEAD + "载入启动窗口失败\r\n"
+# The address space a session needs, with a clear margin: at rest the program maps about 95 MB
+# (Qt 6.4 and 6.8, 15 processors or 2), where malloc's arenas and 8 MiB thread stacks took
+# 388 MB for the same 34 MB resident.
+ROOMY_MB = 160
+EXTRA_LIMITS = (250, 375)  # once 2 of 3 starts failed there, for an arena or a stack
 
 
 def windows(env):
@@ -93,6 +103,23 @@ def one_start(limit_mb, program, env, workdir):
     return outcome or "ended", status, text
 
 
+def resting_address_space(program, env):
+    """The address space (VmSize, in kB) of the program at rest, started without a limit."""
+    started = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for(lambda: windows(env) or started.poll() is not None, GUARD_SECONDS, 0.1) \
+                or started.poll() is not None:
+            raise Failed("the program did not start without a limit")
+        time.sleep(1)  # the start's work done, its pooled threads idle
+        with open(f"/proc/{started.pid}/status") as status:
+            fields = dict(line.split(":", 1) for line in status)
+        return int(fields["VmSize"].split()[0]), int(fields["VmRSS"].split()[0])
+    finally:
+        started.send_signal(signal.SIGTERM)
+        started.wait(GUARD_SECONDS)
+
+
 def main():
     args = sys.argv[1:]
     if len(args) not in (1, 4):
@@ -115,11 +142,20 @@ def main():
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
         env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
 
-        for limit in range(first, last + 1, step):
+        size, resident = resting_address_space(program, env)
+        report.check(size < ROOMY_MB << 10,
+                     f"at rest the program maps less than {ROOMY_MB} MB of address space",
+                     f"{size} kB mapped, {resident} kB resident")
+
+        for limit in [*range(first, last + 1, step), *EXTRA_LIMITS]:
             outcome, status, text = one_start(limit, program, env, workdir)
             shown = OUT_OF_MEMORY.search(text)
             what = f"{limit} MB: "
-            if outcome == "started" and status == 0:
+            if limit >= ROOMY_MB:
+                report.check(outcome == "started" and status == 0,
+                             what + "room enough: started; a termination request ends it with 0",
+                             f"{outcome}, status {status}, {text[-300:]!r}")
+            elif outcome == "started" and status == 0:
                 report.check(True, what + "started; a termination request ends it with 0")
             elif outcome == "started":
                 # Started, and then a later request (the first paint's, a thread's) failed.
@@ -133,12 +169,17 @@ def main():
                 report.check(status == 255 and shown is not None,
                              what + "the fatal box for the failed request, then 255",
                              f"status {status}, {shown.group(0).strip() if shown else text!r}")
+            elif NO_WINDOW in text:
+                # The libraries of the window system could not be mapped: the cause, on the
+                # line after the fatal text, is memory.
+                cause = text[text.index(NO_WINDOW) + len(NO_WINDOW):].strip()
+                report.check(status == 255 and "out of memory" in cause,
+                             what + "cannot start: the fatal text, memory named as the cause, "
+                             "then 255", f"status {status}, {cause!r}")
             else:
-                reported = shown.group(0).strip() if shown else (
-                    "载入启动窗口失败" if NO_WINDOW in text else None)
-                report.check(status == 255 and reported is not None,
+                report.check(status == 255 and shown is not None,
                              what + "cannot start: the fatal text on standard error, then 255",
-                             f"status {status}, {reported or repr(text[-300:])}")
+                             f"status {status}, {shown.group(0).strip() if shown else text[-300:]!r}")
             outcomes.append(outcome if status in (0, 255) else "other")
             time.sleep(0.2)  # the X server forgets the last windows
         report.check("started" in outcomes, "the scan reaches limits where the program starts")
