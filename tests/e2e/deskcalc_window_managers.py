@@ -19,7 +19,6 @@ openbox, xfwm4, mutter, marco, icewm, i3, kwin, fluxbox.
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -28,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (KEYS, SKIP, Failed, Report, _stop, read_region, run,  # noqa: E402
-                          wait_for)
+from deskcalc_e2e import (KEYS, SKIP, Desktop, Failed, Report, _stop, read_region,  # noqa: E402
+                          run, wait_for)
 
 ROOT = (2560, 800)
 SIZE = (283, 485)
@@ -108,7 +107,7 @@ class Server:
              f"{ROOT[0]}x{ROOT[1]}x24"], pass_fds=[write_end], start_new_session=True,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        display = ":" + read_line(read_end, 20, "Xvfb did not start")
+        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not start")
         home = os.path.join(self.workdir, f"home-{self.name}")
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, 0o700, exist_ok=True)
@@ -151,23 +150,6 @@ class Server:
         for process in (self.manager, self.xvfb):
             if process:
                 _stop(process)
-
-
-def read_line(fd, timeout, message):
-    data = b""
-    end = time.monotonic() + timeout
-    try:
-        while not data.endswith(b"\n"):
-            left = end - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise Failed(message)
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise Failed(message)
-            data += chunk
-    finally:
-        os.close(fd)
-    return data.decode().strip()
 
 
 class Window:
