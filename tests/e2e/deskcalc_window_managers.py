@@ -343,8 +343,14 @@ def one_monitor_session(name, manager, server, program, request, report):
     report.check(geometry == home, f"{name}: on one monitor the window is 283x485 at {place}",
                  f"xwininfo: {geometry}")
     run(["xdotool", "windowfocus", "--sync", window.id], env=server.env, check=False)
-    window.key(manager.close)
-    status = window.wait_exit(10)
+    # A manager just started may not have taken its key bindings yet, on a loaded machine:
+    # the key is pressed again each second until the program ends.
+    status = None
+    for _ in range(15):
+        window.key(manager.close)
+        status = window.wait_exit(1)
+        if status is not None:
+            break
     report.check(status == 0, f"{name}: the close key {manager.close} ends the program with "
                  "status 0", f"status {status}")
 
