@@ -32,7 +32,7 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name && role_ == QAccessible::Notification ? news_->Text()
+        return kind == QAccessible::Name && role_ == QAccessible::Notification ? news_->LastTold()
                                                                                : QString();
     }
 

@@ -39,7 +39,7 @@ public:
     void Tell(const QString &text);
 
     // The text last told; empty before the first Tell.
-    QString Text() const { return text_; }
+    QString LastTold() const { return text_; }
 
     QWidget *Source() const;
 

@@ -63,7 +63,7 @@ private slots:
                  chinese ? QStringLiteral("显示") : QStringLiteral("display"));
         window.show();
         window.Display()->SetCaption(QString());
-        QCOMPARE(window.Display()->News()->Text(),
+        QCOMPARE(window.Display()->News()->LastTold(),
                  chinese ? QStringLiteral("空") : QStringLiteral("empty"));
         QCOMPARE(window.Display()->accessibleDescription(),
                  chinese ? QStringLiteral("输入的数或上次的结果")

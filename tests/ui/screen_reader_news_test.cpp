@@ -92,7 +92,7 @@ private slots:
     void TellReachesReadersOnce()
     {
         Source source;
-        QCOMPARE(source.news->Text(), QString());
+        QCOMPARE(source.news->LastTold(), QString());
         const HeardNotifications heard;
         QCOMPARE(heard.events, QList<HeardEvent>());
         QList<HeardEvent> told;
@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(source.news->NoticeNode()->text(QAccessible::Name), text);
             QCOMPARE(source.news->Node()->text(QAccessible::Name), QString());
             QCOMPARE(heard.events, told);
-            QCOMPARE(source.news->Text(), text);
+            QCOMPARE(source.news->LastTold(), text);
         }
     }
 
