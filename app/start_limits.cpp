@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
@@ -76,6 +77,8 @@ std::string TooFewThreads()
     pthread_attr_init(&small);
     pthread_attr_setstacksize(&small, 64 * 1024); // they only wait: no address space to speak of
     std::vector<pthread_t> threads(static_cast<std::size_t>(ToolkitThreads()));
+    // One, unless a preloaded library runs threads of its own.
+    const long tasksBefore = EntriesOf("/proc/self/task");
     int started = 0;
     int error = 0;
     {
@@ -98,7 +101,10 @@ std::string TooFewThreads()
         ::pthread_join(threads[i], nullptr);
     // A joined thread still counts against the user's limit until the kernel has released it,
     // a moment after it woke its joiner; the toolkit's threads are started right after this.
-    while (EntriesOf("/proc/self/task") > 1)
+    // The wait is bounded: it must not become a hang of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (EntriesOf("/proc/self/task") > tasksBefore &&
+           std::chrono::steady_clock::now() < deadline)
         ::sched_yield();
     if (started == static_cast<int>(threads.size()))
         return {};
