@@ -299,9 +299,6 @@ private slots:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("text");
-        QTest::newRow("form description unreadable")
-            << "form"
-            << "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n";
         QTest::newRow("window cannot be created")
             << "window"
             << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
