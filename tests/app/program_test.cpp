@@ -314,8 +314,11 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 255); // -1
-        // No box can be seen offscreen: its text goes to standard error, CR LF and all.
-        QVERIFY2(program.readAllStandardError().contains(text.toUtf8()), qPrintable(failing));
+        // No box can be seen offscreen: its text goes to standard error, CR LF and all, first. The
+        // shell found no screen itself: no line of the window system's failure follows.
+        const QByteArray error = program.readAllStandardError();
+        QVERIFY2(error.startsWith(text.toUtf8()), error.constData());
+        QVERIFY2(!error.contains("deskcalc: "), error.constData());
     }
 };
 
