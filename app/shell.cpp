@@ -48,6 +48,7 @@ void Shell::Load()
     // addresses needs none. The form description and the binding table are compiled in, and
     // checked as the program is built (bindings.cpp): there is nothing left to read that could
     // fail.
+
     // The arithmetic relies on this mode; nothing changes it afterwards.
     SetArithmeticMode();
     exitRoutine_ = [this] {
