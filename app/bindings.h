@@ -45,8 +45,8 @@ struct EventArguments {
 EventArguments PressArguments(const QPointF &at, Qt::KeyboardModifiers modifiers);
 
 // What the actions act on, and nothing more: the window's calculator, the program's random
-// state, and the window's controls the actions touch. Every reference is to something of the
-// loaded window (or lives as long as the shell), so the targets are valid while it is loaded.
+// state, and the window's controls the actions touch. They are valid while the window is
+// loaded; no action runs after it.
 struct ActionTargets {
     Calculator &calculator; // on the window's entry box and display label
     RandomState &random;    // the link's colours
@@ -68,8 +68,8 @@ struct Binding {
     Action action;
 };
 
-// Returns the action bound to that event of that source, or nullptr. The shell asks once per
-// control and event, when it connects the window; a key's Clicked is bound as kEveryKey.
+// Returns the action bound to that event of that source, or nullptr. Asked once per control and
+// event, when the window's controls are connected; a key's Clicked is bound as kEveryKey.
 Action FindAction(std::string_view source, EventKind event);
 
 } // namespace deskcalc
