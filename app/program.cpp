@@ -10,7 +10,6 @@
 #include "session_bus.h"
 #include "session_manager.h"
 #include "shell.h"
-#include "shell_seams.h"
 #include "start_limits.h"
 #include "termination_requests.h"
 #include "translations.h"
@@ -40,11 +39,6 @@ bool HasDisplay()
 }
 
 int RunProgram(int argc, char **argv)
-{
-    return RunProgram(argc, argv, ShellSeams{});
-}
-
-int RunProgram(int argc, char **argv, const ShellSeams &seams)
 {
     ReserveOnlyWhatIsUsed(); // before any thread exists
     // Before any thread exists, so that a request made at any moment is the program's to answer.
@@ -88,7 +82,7 @@ int RunProgram(int argc, char **argv, const ShellSeams &seams)
     RegisterFaceStandIns();
     InstallTranslations(); // before the window: its keys' names for screen readers
 
-    Shell shell(seams);
+    Shell shell;
     TerminationRequests termination(shell);
     try {
         StartProgram(shell);

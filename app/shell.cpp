@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The shell: loading the window, handing each event's action its targets, and the end of the
+// program.
+
 #include "shell.h"
 
 #include "apply_operator.h"
@@ -8,29 +11,19 @@
 #include "edit_box.h"
 #include "form_table.h"
 #include "main_window.h"
-#include "shell_seams.h"
 #include "timer.h"
 #include "trans_label.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
-#include <QtMath>
-#include <algorithm>
 
 namespace deskcalc {
 
 namespace {
 
-// The messages of the fatal start-up errors, as the user reads them.
-const char *const kFormUnreadable = "载入窗口模板数据段出错!";
+// The message of the fatal start-up error of a window that cannot be created, as the user
+// reads it.
 const char *const kWindowNotCreated = "载入启动窗口失败";
-
-int ModifierBitsOf(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ControlModifier ? kCtrlBit : 0) |
-           (modifiers & Qt::ShiftModifier ? kShiftBit : 0) |
-           (modifiers & Qt::AltModifier ? kAltBit : 0);
-}
 
 MainWindow *CreateMainWindow()
 {
@@ -42,9 +35,7 @@ MainWindow *CreateMainWindow()
 
 } // namespace
 
-Shell::Shell() : Shell(ShellSeams{}) {}
-
-Shell::Shell(const ShellSeams &seams) : seams_(std::make_unique<const ShellSeams>(seams)) {}
+Shell::Shell() = default;
 
 Shell::~Shell()
 {
@@ -54,9 +45,10 @@ Shell::~Shell()
 void Shell::Load()
 {
     // There are no component services to start on Linux: the desktop's opener for web
-    // addresses needs none.
-    if (seams_->formUnreadable)
-        FatalError(QString::fromUtf8(kFormUnreadable));
+    // addresses needs none. The form description and the binding table are compiled in, and
+    // checked as the program is built (bindings.cpp): there is nothing left to read that could
+    // fail.
+
     // The arithmetic relies on this mode; nothing changes it afterwards.
     SetArithmeticMode();
     exitRoutine_ = [this] {
@@ -68,13 +60,19 @@ void Shell::Load()
 
 void Shell::LoadMainWindow()
 {
-    MainWindow *window = seams_->windowNotCreated ? nullptr : CreateMainWindow();
+    MainWindow *window = CreateMainWindow();
     if (!window)
         FatalError(QString::fromUtf8(kWindowNotCreated));
     window_ = window;
     // The Calculator with its initial values, working on the window's hidden edit box and
     // display label.
     calculator_.emplace(*window->Entry(), *window->Display());
+    targets_.emplace(ActionTargets{.calculator = *calculator_,
+                                   .random = random_,
+                                   .window = *window,
+                                   .entry = *window->Entry(),
+                                   .display = *window->Display(),
+                                   .link = *window->Label(kLinkLabelName)});
     connect(window, &QObject::destroyed, this, &Shell::WindowGone);
     ConnectControls();
     // A session that ends asks first: the window's close query, which agrees.
@@ -84,8 +82,7 @@ void Shell::LoadMainWindow()
     });
 
     // All controls exist, the window is not shown.
-    Raise({QString::fromUtf8(kMainWindowName), EventKind::Created,
-           FindAction(kMainWindowName, EventKind::Created)});
+    Raise(FindAction(kMainWindowName, EventKind::Created));
     if (window_) {
         window_->show();
         window_->activateWindow();
@@ -95,23 +92,19 @@ void Shell::LoadMainWindow()
 void Shell::ConnectControls()
 {
     // Each control's actions are looked up here, once; a click then runs its action directly.
-    auto bind = [](const char *source, EventKind event, const char *boundAs) {
-        return BoundEvent{QString::fromUtf8(source), event, FindAction(boundAs, event)};
-    };
     for (const KeyRow &row : kKeyForm) {
         connect(window_->Key(row.objectName), &QAbstractButton::clicked, this,
-                [this, bound = bind(row.objectName, EventKind::Clicked, kEveryKey),
-                 pressed = row.key] { Raise(bound, {.key = pressed}); });
+                [this, action = FindAction(kEveryKey, EventKind::Clicked), pressed = row.key] {
+                    Raise(action, {.key = pressed});
+                });
     }
     connect(window_->Clock(), &Timer::Tick, this,
-            [this, bound = bind(kClockName, EventKind::Tick, kClockName)] { Raise(bound); });
+            [this, action = FindAction(kClockName, EventKind::Tick)] { Raise(action); });
     // Presses on the window and on every control it shows; the timer has no presses.
-    presses_.insert(window_.data(),
-                    bind(kMainWindowName, EventKind::LeftButtonPressed, kMainWindowName));
+    presses_.insert(window_.data(), FindAction(kMainWindowName, EventKind::LeftButtonPressed));
     for (const ControlRow &row : kMainWindowForm) {
         if (const QWidget *control = window_->Control(row.objectName))
-            presses_.insert(control,
-                            bind(row.objectName, EventKind::LeftButtonPressed, row.objectName));
+            presses_.insert(control, FindAction(row.objectName, EventKind::LeftButtonPressed));
     }
     connect(window_.data(), &MainWindow::ControlPressed, this, &Shell::ControlPressed);
 }
@@ -122,12 +115,8 @@ void Shell::ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModi
     if (found == presses_.constEnd())
         return;
     // A copy, not a reference: the action may end the window and its presses with it.
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the check cannot see that.
-    const BoundEvent bound = *found;
-    Raise(bound, {.x = std::max(0, qFloor(at.x())),
-                  .y = std::max(0, qFloor(at.y())),
-                  .modifiers = ModifierBitsOf(modifiers),
-                  .key = std::nullopt});
+    const Action action = *found;
+    Raise(action, PressArguments(at, modifiers));
 }
 
 int Shell::Run()
@@ -143,19 +132,16 @@ int Shell::Run()
 void Shell::WindowGone()
 {
     presses_.clear(); // the controls went with the window
+    targets_.reset();
     // window_ is already null here: no loaded window remains.
     if (loopRunning_)
         QCoreApplication::exit(0);
 }
 
-void Shell::Raise(const BoundEvent &bound, const EventArguments &arguments)
+void Shell::Raise(Action action, const EventArguments &arguments)
 {
-    if (!window_)
-        return;
-    if (seams_->eventRaised)
-        seams_->eventRaised(bound.source, bound.event, arguments);
-    if (bound.action && window_)
-        bound.action(*this, arguments);
+    if (action && window_ && targets_)
+        action(*targets_, arguments);
 }
 
 int Shell::EndProgram(int status)
@@ -163,16 +149,13 @@ int Shell::EndProgram(int status)
     if (ending_)
         return status;
     ending_ = true;
-    const bool exitRoutineRuns = exitRoutine_ != nullptr;
-    if (exitRoutineRuns) {
+    if (exitRoutine_) {
         const auto routine = std::exchange(exitRoutine_, nullptr);
         routine();
     }
     // Release what start-up took: the presses bound to the window's controls. There are no
     // component services to end.
     presses_.clear();
-    if (seams_->exitProcessing)
-        seams_->exitProcessing(exitRoutineRuns);
     return status;
 }
 

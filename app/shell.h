@@ -4,7 +4,7 @@
 #pragma once
 
 // The shell around the loaded window: loading it, the dispatch of its events to the actions of
-// the binding table, and the end of the program.
+// the binding table (bindings.h), each handed its targets, and the end of the program.
 
 #include "bindings.h"
 #include "calculator.h"
@@ -15,9 +15,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QWidget;
@@ -25,7 +23,6 @@ class QWidget;
 namespace deskcalc {
 
 class MainWindow;
-struct ShellSeams;
 
 class Shell : public QObject
 {
@@ -33,20 +30,21 @@ class Shell : public QObject
 
 public:
     Shell();
-    // Only the tests of the shell and of the fatal start-ups give it seams (shell_seams.h).
-    explicit Shell(const ShellSeams &seams);
     ~Shell() override;
 
-    // Reads the form, sets the arithmetic mode and the exit routine, and loads MainWindow:
-    // creates it, makes the Calculator on its edit box and display label, connects its
-    // controls, raises Created and shows it.
-    // Throws ProgramEnd through FatalError when the form or the window fails.
+    // Sets the arithmetic mode and the exit routine, and loads MainWindow: creates it, makes the
+    // Calculator on its edit box and display label, connects its controls, raises Created (its
+    // action runs before the window is shown) and shows it. The form description and the
+    // binding table are compiled in and checked as the program is built: reading them cannot
+    // fail. Where there is no primary screen the window cannot be created: FatalError with
+    // "载入启动窗口失败", which throws ProgramEnd{-1}.
     void Load();
     // Runs the event loop while a window is loaded; returns the quit status, 0 when no loop ran.
     int Run();
 
-    // Exit processing, once: runs the exit routine (ReleaseGlobals) if one is set, then
-    // releases what start-up took. Returns status.
+    // Exit processing, once: runs the exit routine (ReleaseGlobals, which forgets the
+    // calculator's pending operator) if one is set, then releases what start-up took; a second
+    // call does nothing. Returns status.
     int EndProgram(int status);
 
     // Shows the fatal error box (or writes its text to standard error where no box can be
@@ -58,41 +56,32 @@ public:
     // the window if it is still loaded. Returns false when there is no window to ask.
     bool RequestClose();
 
-    Calculator &Calc() { return *calculator_; } // requires Load() to have loaded the window
-
-    RandomState &Random() { return random_; }
-
     MainWindow *Window() const; // nullptr before Load and once the window is gone
 
     int QuitStatus() const { return quitStatus_; }
 
 private:
-    // One event of one source with the action the binding table gives it, found once when the
-    // window's controls are connected.
-    struct BoundEvent {
-        QString source; // the form name
-        EventKind event;
-        Action action; // nullptr: the event has no action
-    };
-
     void LoadMainWindow();
     void ConnectControls();
     void ControlPressed(QWidget *control, const QPointF &at, Qt::KeyboardModifiers modifiers);
-    // Reports the event to the seams, if they watch, and runs its action, if any, while the window
+    // Runs an event's action (nullptr: the event has no action) with its targets while the window
     // is loaded; returns when the action returns.
-    void Raise(const BoundEvent &bound, const EventArguments &arguments = {});
+    void Raise(Action action, const EventArguments &arguments = {});
     void WindowGone();
 
-    std::unique_ptr<const ShellSeams> seams_;
     // The window's edit box and display label, from the moment the window is loaded.
     std::optional<Calculator> calculator_;
     RandomState random_; // 1 at start, never seeded: every run draws the same colours
+    // What the actions act on, while the window is loaded.
+    std::optional<ActionTargets> targets_;
     std::function<void()> exitRoutine_;
     bool loopRunning_ = false;
     bool ending_ = false;
     int quitStatus_ = 0;
-    QPointer<MainWindow> window_;                // the loaded windows: MainWindow or none
-    QHash<const QWidget *, BoundEvent> presses_; // LeftButtonPressed of the window and controls
+    QPointer<MainWindow> window_; // the loaded windows: MainWindow or none
+    // The actions of LeftButtonPressed of the window and its controls, looked up once when the
+    // controls are connected.
+    QHash<const QWidget *, Action> presses_;
 };
 
 } // namespace deskcalc

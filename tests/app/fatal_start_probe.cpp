@@ -1,26 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// The whole program with a start-up that fails on purpose: "form" cannot read the form
-// description, "window" cannot create the window. Run by program_test as a child process.
+// The whole program on a window system without any screen, where the window cannot be created:
+// the offscreen platform configured with no screens (OFFSCREEN_WITHOUT_SCREENS). Run by
+// program_test as a child process, as "fatal_start_probe window".
 
-#include "shell_seams.h"
+#include "program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 int main(int argc, char *argv[])
 {
-    using namespace deskcalc;
-    const std::string_view failing = argc > 1 ? argv[1] : "";
-    ShellSeams seams;
-    if (failing == "form") {
-        seams.formUnreadable = true;
-    } else if (failing == "window") {
-        seams.windowNotCreated = true;
-    } else {
-        std::fputs("usage: fatal_start_probe form|window\n", stderr);
+    if (argc != 2 || std::string_view(argv[1]) != "window") {
+        std::fputs("usage: fatal_start_probe window\n", stderr);
         return 2;
     }
-    return RunProgram(argc, argv, seams);
+    // The platform the user names is the one the program takes.
+    if (::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_WITHOUT_SCREENS, 1) != 0)
+        return 2;
+    return deskcalc::RunProgram(argc, argv);
 }

@@ -299,9 +299,6 @@ private slots:
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("text");
-        QTest::newRow("form description unreadable")
-            << "form"
-            << "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n";
         QTest::newRow("window cannot be created")
             << "window"
             << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
@@ -317,8 +314,11 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 255); // -1
-        // No box can be seen offscreen: its text goes to standard error, CR LF and all.
-        QVERIFY2(program.readAllStandardError().contains(text.toUtf8()), qPrintable(failing));
+        // No box can be seen offscreen: its text goes to standard error, CR LF and all, first. The
+        // shell found no screen itself: no line of the window system's failure follows.
+        const QByteArray error = program.readAllStandardError();
+        QVERIFY2(error.startsWith(text.toUtf8()), error.constData());
+        QVERIFY2(!error.contains("deskcalc: "), error.constData());
     }
 };
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The shell with the real window: start-up, the binding table, the press pre-translation and
-// the end of the program, driven by real mouse and key events on the offscreen platform.
+// the end of the program, driven by real mouse and key events on the offscreen platform and seen
+// through what they do: the display, the window, the link's colour, the page opened.
 
 #include "button.h"
 #include "captions.h"
@@ -11,7 +12,6 @@
 #include "main_window.h"
 #include "program.h"
 #include "shell.h"
-#include "shell_seams.h"
 #include "text_holder.h"
 #include "timer.h"
 #include "trans_label.h"
@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -34,31 +35,13 @@ using namespace deskcalc;
 
 namespace {
 
-struct Raised {
-    QString source;
-    EventKind event;
-    EventArguments arguments;
-};
-
-// Keeps, in order, what happened: events the shell raised, presses a control saw, pages opened.
+// Keeps, in order, what happened: presses a control saw, pages opened.
 class Journal : public QObject
 {
     Q_OBJECT
 
 public:
     QStringList lines;
-
-    void Watch(ShellSeams &seams)
-    {
-        seams.eventRaised = [this](const QString &source, EventKind event,
-                                   const EventArguments &arguments) {
-            raised.push_back({source, event, arguments});
-            if (event == EventKind::LeftButtonPressed)
-                lines << QStringLiteral("raised ") + source;
-        };
-    }
-
-    std::vector<Raised> raised;
 
 public slots:
 
@@ -78,6 +61,28 @@ QString CaptionOf(const Shell &shell)
 {
     return shell.Window()->Display()->Caption();
 }
+
+// Notes the focus of the window when it is first shown: what the window's Created action left.
+class FirstShow : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool shown = false;
+    QWidget *focus = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !shown) {
+            if (auto *window = qobject_cast<MainWindow *>(watched)) {
+                shown = true;
+                focus = window->focusWidget();
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -119,14 +124,10 @@ private:
     void LoadShell()
     {
         journal_ = std::make_unique<Journal>();
-        ShellSeams seams;
-        journal_->Watch(seams);
-        shell_ = std::make_unique<Shell>(seams);
+        shell_ = std::make_unique<Shell>();
         shell_->Load();
         QVERIFY(shell_->Window());
         QVERIFY(QTest::qWaitForWindowActive(shell_->Window()));
-        QCOMPARE(journal_->raised.size(), std::size_t(1)); // Created
-        journal_->raised.clear();
     }
 
 private slots:
@@ -150,24 +151,18 @@ private slots:
         QVERIFY(!Window().Entry()->HasSelectedText());
     }
 
+    // PlaceInitialFocus, the action of Created, has put the focus on the display when the window
+    // first shows: it ran before.
     void CreatedRunsBeforeTheWindowIsShown()
     {
         shell_.reset();
-        bool shownAtCreated = true;
-        QWidget *focusAtCreated = nullptr;
-        ShellSeams seams;
-        seams.eventRaised = [&](const QString &source, EventKind event, const EventArguments &) {
-            if (event != EventKind::Created)
-                return;
-            QCOMPARE(source, QStringLiteral("MainWindow"));
-            shownAtCreated = shell_->Window()->isVisible();
-            focusAtCreated = shell_->Window()->focusWidget();
-        };
-        shell_ = std::make_unique<Shell>(seams);
+        FirstShow firstShow;
+        qApp->installEventFilter(&firstShow);
+        shell_ = std::make_unique<Shell>();
         shell_->Load();
-        QVERIFY(!shownAtCreated);
-        QCOMPARE(focusAtCreated, nullptr); // PlaceInitialFocus runs after the event is raised
-        QCOMPARE(shell_->Window()->focusWidget(), shell_->Window()->Display());
+        qApp->removeEventFilter(&firstShow);
+        QVERIFY(firstShow.shown);
+        QCOMPARE(firstShow.focus, shell_->Window()->Display());
     }
 
     void KeysRunTheirActions_data()
@@ -325,20 +320,48 @@ private slots:
         QTest::mousePress(link, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier,
                           QPoint(70, 25)); // right of the circle signs: no glyph there
         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(70, 25));
-        const QStringList expected{"raised 透明标签2", "opened " CONFIGURED_MAKER_PAGE_ADDRESS,
-                                   "saw press 透明标签2"};
+        const QStringList expected{"opened " CONFIGURED_MAKER_PAGE_ADDRESS, "saw press 透明标签2"};
         QCOMPARE(journal_->lines, expected);
-        const Raised &press = journal_->raised.back();
-        QCOMPARE(press.arguments.x, 70);
-        QCOMPARE(press.arguments.y, 25);
-        QCOMPARE(press.arguments.modifiers, 1 | 4); // Ctrl, Alt
     }
 
-    void ShiftIsTheSecondModifierBit()
+    // No action uses a press's arguments: they are seen as the shell makes them from the press.
+    void PressArguments_data()
     {
-        QTest::mousePress(Window().Display(), Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 4));
-        QTest::mouseRelease(Window().Display(), Qt::LeftButton, {}, QPoint(3, 4));
-        QCOMPARE(journal_->raised.back().arguments.modifiers, 2);
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<Qt::KeyboardModifiers>("held");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl and Alt")
+            << QPointF(70, 25) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << 70
+            << 25 << 1 + 4;
+        QTest::newRow("Shift is the second bit")
+            << QPointF(3, 4) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 4 << 2;
+        QTest::newRow("all three")
+            << QPointF(0, 0)
+            << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << 0
+            << 0 << 7;
+        QTest::newRow("Meta and the keypad are no bits")
+            << QPointF(1, 2) << Qt::KeyboardModifiers(Qt::MetaModifier | Qt::KeypadModifier) << 1
+            << 2 << 0;
+        QTest::newRow("fractions round down")
+            << QPointF(12.99, 7.5) << Qt::KeyboardModifiers() << 12 << 7 << 0;
+        QTest::newRow("left of and above the control count as 0")
+            << QPointF(-0.5, -30) << Qt::KeyboardModifiers() << 0 << 0 << 0;
+    }
+
+    void PressArguments()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(Qt::KeyboardModifiers, held);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, modifiers);
+        const EventArguments arguments = deskcalc::PressArguments(at, held);
+        QCOMPARE(arguments.x, x);
+        QCOMPARE(arguments.y, y);
+        QCOMPARE(arguments.modifiers, modifiers);
+        QVERIFY(!arguments.key);
     }
 
     void DoubleClickOnTheLinkOpensThePageOnce()
@@ -350,29 +373,36 @@ private slots:
 
     void PressIsRaisedOnceForTheControlUnderThePointer()
     {
-        // The display ignores the press, which then goes on to the window: still one event.
+        // The display ignores the press, which then goes on to the window: still one press.
+        QSignalSpy pressed(&Window(), &MainWindow::ControlPressed);
         QTest::mousePress(Window().Display(), Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(Window().Display(), Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(journal_->lines, QStringList{"raised 透明标签1"});
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed[0][0].value<QWidget *>(), Window().Display());
+        QCOMPARE(pressed[0][1].toPointF(), QPointF(10, 10));
         QCOMPARE(CaptionOf(*shell_), QString());
     }
 
     void PressOnAKeyRaisesAnUnboundEventThenTheClick()
     {
-        Click("按钮8");
-        QCOMPARE(journal_->raised.size(), std::size_t(2));
-        QCOMPARE(journal_->raised[0].source, QStringLiteral("按钮8"));
-        QCOMPARE(journal_->raised[0].event, EventKind::LeftButtonPressed);
-        QCOMPARE(journal_->raised[1].source, QStringLiteral("按钮8"));
-        QCOMPARE(journal_->raised[1].event, EventKind::Clicked);
+        // The press comes first and does nothing; the release clicks.
+        QStringList captionsAtPress;
+        connect(&Window(), &MainWindow::ControlPressed, this, [&](QWidget *control) {
+            captionsAtPress << control->objectName() + QLatin1Char(' ') + CaptionOf(*shell_);
+        });
+        QTest::mousePress(Key("按钮8"), Qt::LeftButton);
+        QCOMPARE(CaptionOf(*shell_), QString());
+        QTest::mouseRelease(Key("按钮8"), Qt::LeftButton);
+        QCOMPARE(captionsAtPress, QStringList{"按钮8 "});
         QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
     }
 
     void OtherButtonsRaiseNothing()
     {
+        QSignalSpy pressed(&Window(), &MainWindow::ControlPressed);
         QTest::mousePress(Window().Label("透明标签3"), Qt::RightButton);
         QTest::mouseRelease(Window().Label("透明标签3"), Qt::RightButton);
-        QVERIFY(journal_->raised.empty());
+        QCOMPARE(pressed.size(), 0);
         QTest::qWait(0);
         QVERIFY(shell_->Window());
     }
@@ -381,13 +411,15 @@ private slots:
     {
         Click("按钮8");
         const QPoint place = Window().pos();
+        QSignalSpy pressed(&Window(), &MainWindow::ControlPressed);
         QTest::mousePress(&Window(), Qt::LeftButton, {}, QPoint(5, 150));
         QTest::mouseMove(&Window(), QPoint(60, 200));
         QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(60, 200));
         QTest::qWait(0);
         QCOMPARE(Window().pos(), place);
         QCOMPARE(CaptionOf(*shell_), QStringLiteral("7"));
-        QCOMPARE(journal_->lines.last(), QStringLiteral("raised MainWindow"));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed[0][0].value<QWidget *>(), &Window());
     }
 
     void PressOnExitDestroysTheWindowOnceThePressIsHandled()
@@ -397,7 +429,7 @@ private slots:
         QPointer<MainWindow> window = shell_->Window();
         QTest::mousePress(exit, Qt::LeftButton);
         QVERIFY(window); // the press went on to the caption first
-        QCOMPARE(journal_->lines, (QStringList{"raised 透明标签3", "saw press 透明标签3"}));
+        QCOMPARE(journal_->lines, QStringList{"saw press 透明标签3"});
         QTest::qWait(0);
         QVERIFY(window.isNull());
         QCOMPARE(shell_->Window(), nullptr);
@@ -446,18 +478,13 @@ private slots:
     {
         QFETCH(QString, how);
         shell_.reset();
-        QList<bool> exitProcessing; // each time: whether it ran the exit routine
-        ShellSeams seams;
-        seams.exitProcessing = [&](bool exitRoutineRan) {
-            exitProcessing.push_back(exitRoutineRan);
-        };
-        shell_ = std::make_unique<Shell>(seams);
-        Text pendingBeforeEnd;
+        shell_ = std::make_unique<Shell>();
+        QString shownBeforeEnd;
         QTimer::singleShot(0, this, [&] {
             MainWindow &window = *shell_->Window();
             QTest::mouseClick(window.Key("按钮2"), Qt::LeftButton);
             QTest::mouseClick(window.Key("按钮13"), Qt::LeftButton); // an operation is pending
-            pendingBeforeEnd = shell_->Calc().PendingOperator();
+            shownBeforeEnd = CaptionOf(*shell_);
             if (how == "esc")
                 QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
             else if (how == "exit")
@@ -465,52 +492,32 @@ private slots:
             else if (how == "manager")
                 window.windowHandle()->close();
             else
-                shell_->RequestClose();
+                QVERIFY(shell_->RequestClose());
         });
         QCOMPARE(StartProgram(*shell_), 0);
+        QCOMPARE(shownBeforeEnd, QStringLiteral("1"));
         QCOMPARE(shell_->QuitStatus(), 0);
         QCOMPARE(shell_->Window(), nullptr);
-        QCOMPARE(pendingBeforeEnd, Text("+"));
-        QCOMPARE(shell_->Calc().PendingOperator(), Text("+")); // the window's end releases nothing
-        QVERIFY(exitProcessing.empty());
-
+        QVERIFY(!shell_->RequestClose()); // no window left to ask
+        // The exit processing releases the calculator of a window that is gone, and gives the
+        // status it is given, each time.
         QCOMPARE(shell_->EndProgram(shell_->QuitStatus()), 0);
-        QCOMPARE(exitProcessing, QList<bool>{true});
-        QCOMPARE(shell_->Calc().PendingOperator(), Text()); // ReleaseGlobals released it
-        shell_->EndProgram(0);
-        QCOMPARE(exitProcessing, QList<bool>{true}); // exit processing runs once
+        QCOMPARE(shell_->EndProgram(3), 3);
     }
 
-    void FatalStartUp_data()
+    // The exit processing forgets the pending operator, once. It runs once the window is gone,
+    // where nothing can show it; here it runs with the window still there, whose keys show it:
+    // equals computes nothing then.
+    void ExitProcessingForgetsThePendingOperatorOnce()
     {
-        QTest::addColumn<bool>("formReads");
-        QTest::addColumn<bool>("windowCreates");
-        QTest::newRow("form description unreadable") << false << true;
-        QTest::newRow("window cannot be created") << true << false;
-    }
-
-    void FatalStartUp()
-    {
-        QFETCH(bool, formReads);
-        QFETCH(bool, windowCreates);
-        shell_.reset();
-        QList<bool> exitProcessing; // each time: whether it ran the exit routine
-        ShellSeams seams;
-        seams.formUnreadable = !formReads;
-        seams.windowNotCreated = !windowCreates;
-        seams.exitProcessing = [&](bool exitRoutineRan) {
-            exitProcessing.push_back(exitRoutineRan);
-        };
-        shell_ = std::make_unique<Shell>(seams);
-        int status = 0;
-        try {
-            shell_->Load();
-        } catch (const ProgramEnd &end) {
-            status = end.status;
-        }
-        QCOMPARE(status, -1);
-        QCOMPARE(shell_->Window(), nullptr);
-        QCOMPARE(exitProcessing, QList<bool>{false}); // ReleaseGlobals does not run
+        ClickKeys("2+");
+        QCOMPARE(shell_->EndProgram(0), 0);
+        ClickKeys("3=");
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("3")); // not 5
+        ClickKeys("+4");
+        QCOMPARE(shell_->EndProgram(0), 0);
+        ClickKeys("=");
+        QCOMPARE(CaptionOf(*shell_), QStringLiteral("7")); // the second call forgot nothing
     }
 
     void FatalErrorText_data()
