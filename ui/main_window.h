@@ -7,16 +7,15 @@
 // screen, painted with the skin picture, carrying the 23 controls of the form table. It owns
 // the window's key rules (Esc, Enter, Tab) and the focus it keeps across deactivation.
 
-#include "form_table.h"
+#include "form_controls.h"
+#include "skin.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <vector>
 
 class QKeyEvent;
-class QPainter;
 
 namespace deskcalc {
 
@@ -35,13 +34,6 @@ QPoint CentredPlace(const QRect &screenGeometry);
 // screen has no size (its output switched off while the root window stays), the root window,
 // so that the window is never placed outside it.
 QRect CentringArea(const QRect &primaryScreen, const QSize &rootWindow);
-
-// Paints the part `dirty` of an area of size `area`: copies of `picture` at its own
-// (device-independent) size from the top-left corner, to the right and downwards as far as the
-// area reaches, skipping copies that do not meet `dirty`; whatever no copy covers is filled with
-// `fallback`, as all of `dirty` is when the picture is null. Nothing is cleared first.
-void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, const QRegion &dirty,
-                const QColor &fallback);
 
 class MainWindow : public QWidget
 {
@@ -92,30 +84,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Created {
-        const ControlRow *row;
-        QObject *object;
-    };
-
-    void CreateControls();
-    void StackControls();
-    void ApplyKeyRow(Button &key, const ControlRow &row);
-    void ApplyLabelRow(TransLabel &label, const ControlRow &row);
-    void ApplyEntryRow(EditBox &entry);
-    void DecodeSkin();
     void GiveWindowIcon(); // the icon of the pictures the skin tool draws, after the first frame
     bool ApplyKeyRules(const QKeyEvent &event);
     void ApplyEnterRule();
     void MoveInTabCycle(bool forward);
     void RememberFocus();
     void RestoreFocus();
-    const Created *Find(std::string_view formName) const;
+    const FormControl *Find(std::string_view formName) const;
 
-    std::vector<Created> controls_; // in form order
-    QPixmap skin_;
-    bool skinDecoded_ = false; // decoding was tried: a picture that fails is not tried again
-    qreal skinRatio_ = 0;      // the device pixel ratio the skin was decoded for
-    bool iconGiven_ = false;   // GiveWindowIcon is on its way or done
+    std::vector<FormControl> controls_; // in form order
+    Skin skin_;
+    bool iconGiven_ = false; // GiveWindowIcon is on its way or done
     QPointer<QWidget> focusOnDeactivation_;
     bool destroyByCommand_ = false;
 };
