@@ -7,7 +7,7 @@
 
 #include "main_window.h"
 
-#include "accessible_window.h"
+#include "accessible_interfaces.h"
 #include "button.h"
 #include "edit_box.h"
 #include "icon_picture.h"
