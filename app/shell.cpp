@@ -13,7 +13,6 @@
 #include "trans_label.h"
 
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QtMath>
 #include <algorithm>
 
@@ -77,11 +76,6 @@ void Shell::LoadMainWindow()
     calculator_.emplace(*window->Entry(), *window->Display());
     connect(window, &QObject::destroyed, this, &Shell::WindowGone);
     ConnectControls();
-    // A session that ends asks first: the window's close query, which agrees.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (window_ && !window_->QueryClose())
-            manager.cancel();
-    });
 
     // All controls exist, the window is not shown.
     Raise({QString::fromUtf8(kMainWindowName), EventKind::Created,
@@ -193,7 +187,7 @@ bool Shell::RequestClose()
 {
     if (!window_)
         return false;
-    window_->close(); // as Esc does: the close query grants it and the window goes
+    window_->close(); // as Esc does: the window grants every close request and goes
     return true;
 }
 

@@ -150,11 +150,6 @@ std::string_view MainWindow::FormNameOf(const QObject *object) const
     return found == controls_.end() ? std::string_view() : found->row->objectName;
 }
 
-bool MainWindow::QueryClose()
-{
-    return true; // no action is bound to the close query: the request is granted
-}
-
 void MainWindow::RequestDestruction()
 {
     destroyByCommand_ = true;
@@ -167,7 +162,7 @@ bool MainWindow::event(QEvent *event)
         if (destroyByCommand_) {
             destroyByCommand_ = false;
             // Destroyed here, as Qt's own deferred delete does: nothing touches the window
-            // once this handler returns. No close query is made.
+            // once this handler returns. No close event is sent.
             delete this;
         }
         return true;
@@ -177,14 +172,6 @@ bool MainWindow::event(QEvent *event)
     else if (event->type() == QEvent::WindowActivate)
         RestoreFocus();
     return QWidget::event(event);
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    if (QueryClose())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
@@ -235,7 +222,7 @@ bool MainWindow::ApplyKeyRules(const QKeyEvent &event)
     case Qt::Key_Escape:
         if (modifiers != Qt::NoModifier)
             return false;
-        close(); // the close request: closeEvent grants it
+        close(); // the close request, which the window always grants
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

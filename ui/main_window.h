@@ -41,7 +41,8 @@ class MainWindow : public QWidget
 
 public:
     // Builds the window hidden, at its centred place, with its controls created in the reverse
-    // of form order and stacked in form order; the timer runs from here on. The window destroys
+    // of form order and stacked in form order; the timer runs from here on. Every request to
+    // close it (Esc, the window manager, a session ending) is granted, and the window destroys
     // itself when closed. Requires a QApplication with a primary screen.
     MainWindow();
     ~MainWindow() override;
@@ -62,12 +63,8 @@ public:
     // by tab index and among equal indices from the last form row upwards (按钮1 ... 按钮18).
     std::vector<QWidget *> TabCycle() const;
 
-    // The window's answer to a request to close (Esc, the window manager, a session ending).
-    // No action is bound to it, so every request is granted.
-    bool QueryClose();
-
     // Marks the window as destroyed by command and posts it a private request; the window
-    // destroys itself, without a close query, when it takes that request and the mark is
+    // destroys itself, without a close event, when it takes that request and the mark is
     // still set. Returns at once.
     void RequestDestruction();
 
@@ -81,7 +78,6 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void GiveWindowIcon(); // the icon of the pictures the skin tool draws, after the first frame
