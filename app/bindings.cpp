@@ -18,13 +18,12 @@ namespace deskcalc {
 namespace {
 
 // Runs before the window is first shown: the focus passes through the hidden entry box to the
-// display label, and the entry's caret goes after its last byte.
+// display label. (The entry box keeps no caret to move: it is never shown or typed into.)
 void PlaceInitialFocus(Shell &shell, const EventArguments &)
 {
     MainWindow &window = *shell.Window();
     window.Entry()->setFocus(Qt::OtherFocusReason);
     window.Display()->setFocus(Qt::OtherFocusReason);
-    window.Entry()->SetSelectionStart(-1);
 }
 
 void Recolour(Shell &shell, const EventArguments &)

@@ -146,8 +146,6 @@ private slots:
         QVERIFY(Window().isVisible());
         QCOMPARE(QApplication::focusWidget(), Window().Display());
         QCOMPARE(CaptionOf(*shell_), QString());
-        QCOMPARE(Window().Entry()->CursorPosition(), 0); // after the last byte of ""
-        QVERIFY(!Window().Entry()->HasSelectedText());
     }
 
     void CreatedRunsBeforeTheWindowIsShown()
