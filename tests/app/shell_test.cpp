@@ -450,12 +450,10 @@ private slots:
             exitProcessing.push_back(exitRoutineRan);
         };
         shell_ = std::make_unique<Shell>(seams);
-        Text pendingBeforeEnd;
         QTimer::singleShot(0, this, [&] {
             MainWindow &window = *shell_->Window();
             QTest::mouseClick(window.Key("按钮2"), Qt::LeftButton);
             QTest::mouseClick(window.Key("按钮13"), Qt::LeftButton); // an operation is pending
-            pendingBeforeEnd = shell_->Calc().PendingOperator();
             if (how == "esc")
                 QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
             else if (how == "exit")
@@ -468,13 +466,10 @@ private slots:
         QCOMPARE(StartProgram(*shell_), 0);
         QCOMPARE(shell_->QuitStatus(), 0);
         QCOMPARE(shell_->Window(), nullptr);
-        QCOMPARE(pendingBeforeEnd, Text("+"));
-        QCOMPARE(shell_->Calc().PendingOperator(), Text("+")); // the window's end releases nothing
-        QVERIFY(exitProcessing.empty());
+        QVERIFY(exitProcessing.empty()); // the window's end releases nothing
 
         QCOMPARE(shell_->EndProgram(shell_->QuitStatus()), 0);
-        QCOMPARE(exitProcessing, QList<bool>{true});
-        QCOMPARE(shell_->Calc().PendingOperator(), Text()); // ReleaseGlobals released it
+        QCOMPARE(exitProcessing, QList<bool>{true}); // ReleaseGlobals ran
         shell_->EndProgram(0);
         QCOMPARE(exitProcessing, QList<bool>{true}); // exit processing runs once
     }

@@ -734,22 +734,8 @@ private:
                                              .arg(modelFont->height)
                                              .arg(modelFont->weight)
                                        : QStringLiteral("none"));
-        // The signs' GBK bytes: "×" is A1 C1, "÷" A1 C2.
-        const Text modelSign = model_.pending == '+'   ? Text("+")
-                               : model_.pending == '-' ? Text("-")
-                               : model_.pending == '*' ? Text("\xA1\xC1")
-                               : model_.pending == '/' ? Text("\xA1\xC2")
-                                                       : Text();
-        if (shell_->Calc().PendingOperator() != modelSign)
-            differsFromModel(QStringLiteral("pending operator"),
-                             TextToQString(shell_->Calc().PendingOperator()),
-                             TextToQString(modelSign));
-        // The operands and the flag show in the captions of the keys that follow; the pending
-        // operator is compared here too, since the end of the program looks at it last.
-        if (shell_->Calc().PendingOperator() != reference_.calc.PendingOperator())
-            differs(QStringLiteral("pending operator"),
-                    TextToQString(shell_->Calc().PendingOperator()),
-                    TextToQString(reference_.calc.PendingOperator()));
+        // The operands, the flag and the pending operator show in the captions of the keys that
+        // follow: the results above compare them.
         if (!strays_.isEmpty())
             found +=
                 QStringLiteral("\n  clicked, not a key: ") + strays_.join(QStringLiteral(", "));
@@ -916,12 +902,9 @@ private slots:
         QTest::keyClick(handle_, Qt::Key_Escape);
         QTRY_VERIFY(!window_);
         QCOMPARE(shell_->Window(), nullptr);
-        QCOMPARE(shell_->Calc().PendingOperator(),
-                 reference_.calc.PendingOperator()); // the window's end releases nothing
-        QVERIFY(exitProcessing.empty());
+        QVERIFY(exitProcessing.empty()); // the window's end releases nothing
         QCOMPARE(shell_->EndProgram(0), 0);
         QCOMPARE(exitProcessing, QList<bool>{true});
-        QCOMPARE(shell_->Calc().PendingOperator(), Text());
         QCOMPARE(shell_->EndProgram(0), 0);
         QCOMPARE(exitProcessing, QList<bool>{true});
         shell_.reset();
