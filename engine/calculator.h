@@ -3,6 +3,8 @@
 
 #pragma once
 
+// Calculator and its two seams (EntryBox, DisplayTarget): what the eighteen keys do.
+
 #include "text.h"
 
 namespace deskcalc {
