@@ -22,12 +22,11 @@ namespace deskcalc {
 namespace {
 
 // Runs before the window is first shown: the focus passes through the hidden entry box to the
-// display label, and the entry's caret goes after its last byte.
+// display label. (The entry box keeps no caret to move: it is never shown or typed into.)
 void PlaceInitialFocus(const ActionTargets &targets, const EventArguments &)
 {
     targets.entry.setFocus(Qt::OtherFocusReason);
     targets.display.setFocus(Qt::OtherFocusReason);
-    targets.entry.SetSelectionStart(-1);
 }
 
 void Recolour(const ActionTargets &targets, const EventArguments &)

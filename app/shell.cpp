@@ -15,7 +15,6 @@
 #include "trans_label.h"
 
 #include <QGuiApplication>
-#include <QSessionManager>
 
 namespace deskcalc {
 
@@ -75,11 +74,6 @@ void Shell::LoadMainWindow()
                                    .link = *window->Label(kLinkLabelName)});
     connect(window, &QObject::destroyed, this, &Shell::WindowGone);
     ConnectControls();
-    // A session that ends asks first: the window's close query, which agrees.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (window_ && !window_->QueryClose())
-            manager.cancel();
-    });
 
     // All controls exist, the window is not shown.
     Raise(FindAction(kMainWindowName, EventKind::Created));
@@ -176,7 +170,7 @@ bool Shell::RequestClose()
 {
     if (!window_)
         return false;
-    window_->close(); // as Esc does: the close query grants it and the window goes
+    window_->close(); // as Esc does: the window grants every close request and goes
     return true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// ApplyOperator: the exact result rounded twice, in extended precision or in integer arithmetic.
+
 #include "apply_operator.h"
 
 #include "double_bits.h"

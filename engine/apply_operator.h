@@ -3,6 +3,8 @@
 
 #pragma once
 
+// ApplyOperator: the four operations, rounded as a processor with an extended format rounds them.
+
 #include <string_view>
 
 namespace deskcalc {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// BigNatural: multiply-add, powers of five, shifts and comparison of a fixed-size big integer.
+
 #include "big_natural.h"
 
 #include "uint128.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// Calculator: the key actions, each ending by showing the entry.
+
 #include "calculator.h"
 
 #include "apply_operator.h"

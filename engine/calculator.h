@@ -3,6 +3,8 @@
 
 #pragma once
 
+// Calculator and its two seams (EntryBox, DisplayTarget): what the eighteen keys do.
+
 #include "text.h"
 
 namespace deskcalc {
@@ -49,13 +51,9 @@ public:
     void RefreshDisplay();
     void FitDisplayFont();
 
-    // Exit processing: forgets the pending operator. Nothing else is touched.
+    // Exit processing: forgets the pending operator, so that equals computes nothing until the
+    // next operator key. Nothing else is touched.
     void ReleaseGlobals();
-
-    // "" until an operator key, and again after ReleaseGlobals. The operands and the flag show
-    // in what the next keys display; this one is read also when no key can follow any more, to
-    // see that exit processing forgot it.
-    const Text &PendingOperator() const { return pendingOperator_; }
 
 private:
     EntryBox &entry_;
@@ -63,7 +61,7 @@ private:
     int replaceEntry_ = 0; // 1: the next digit or point starts a new entry
     double firstOperand_ = 0.0;
     double secondOperand_ = 0.0;
-    Text pendingOperator_;
+    Text pendingOperator_; // "" until an operator key, and again after ReleaseGlobals
 };
 
 } // namespace deskcalc

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// NumberToText: the rounding to 17 and then 13 digits, and the text of each kind of value.
+
 #include "number_to_text.h"
 
 #include "big_natural.h"

@@ -3,6 +3,8 @@
 
 #pragma once
 
+// NumberToText: a double as the display shows it.
+
 #include "text.h"
 
 namespace deskcalc {

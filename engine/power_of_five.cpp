@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The table of truncated 128-bit powers of five and its look-up.
+
 #include "power_of_five.h"
 
 #include <bit>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// RandomInRange: the linear congruential generator and its bounds.
+
 #include "random_in_range.h"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 
 #pragma once
 
+// RandomInRange and RandomState: the program's one fixed sequence of random numbers.
+
 #include <cstdint>
 #include <optional>
 

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The text model's operations: lengths, cuts and appending within the entry limit, in GBK bytes.
+
 #include "text.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// TextToNumber: the grammar read from the front, and the nearest double, exactly.
+
 #include "text_to_number.h"
 
 #include "big_natural.h"

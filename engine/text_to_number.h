@@ -3,6 +3,8 @@
 
 #pragma once
 
+// TextToNumber: the number at the front of an entry text.
+
 #include <string_view>
 
 namespace deskcalc {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The skin's and the keys' bitmaps decoded into images, and the pictures' bytes read.
+
 #include "bitmap.h"
 
 #include <QFile>

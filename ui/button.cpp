@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// Button: its picture and caption drawn for its state, and its presses and keys.
+
 #include "button.h"
 
 #include "bitmap.h"

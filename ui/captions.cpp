@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The captions' actions: the maker's page and its address, the link's new colour, and the
+// window's destruction by command.
+
 #include "captions.h"
 
 #include "main_window.h"

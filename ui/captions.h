@@ -33,7 +33,7 @@ void RecolourLink(RandomState &random, TransLabel &link);
 void OpenMakerPage();
 
 // Marks the window and posts it the request to destroy itself; returns at once. The window goes
-// when the event loop takes the request, without a close query.
+// when the event loop takes the request, without a close event.
 void CloseMainWindow(MainWindow &window);
 
 } // namespace deskcalc

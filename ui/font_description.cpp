@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// FontDescription made into a QFont, the default interface font, points as heights, and the
+// stand-in faces.
+
 #include "font_description.h"
 
 #include <QFontInfo>

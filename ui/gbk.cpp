@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The conversions between the engine's GBK bytes and Qt's strings.
+
 #include "gbk.h"
 
 #include <QStringDecoder>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The window icon's pictures decoded and gathered into a QIcon.
+
 #include "icon_picture.h"
 
 #include "bitmap.h"

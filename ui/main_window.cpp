@@ -1,27 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// MainWindow itself: built from the form table, its controls found by role or form name, and
-// its close and destruction.
+// MainWindow: its place, its controls found by form name, its painting, the input it handles
+// before its targets (the key rules, the Tab cycle, the report of presses), the focus it keeps
+// across deactivation, and its destruction.
 
 #include "main_window.h"
 
-#include "accessible_window.h"
-#include "bitmap.h"
+#include "accessible_interfaces.h"
 #include "button.h"
 #include "edit_box.h"
-#include "font_description.h"
-#include "gbk.h"
 #include "icon_picture.h"
 #include "timer.h"
 #include "trans_label.h"
 #include "x11_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -29,7 +30,7 @@ namespace deskcalc {
 
 namespace {
 
-// The private request CloseMainWindow posts: a type of our own, so that nothing else in Qt
+// The private request RequestDestruction posts: a type of our own, so that nothing else in Qt
 // ever sends it.
 QEvent::Type DestroyRequestType()
 {
@@ -37,25 +38,10 @@ QEvent::Type DestroyRequestType()
     return type;
 }
 
-FontDescription DescriptionOf(const FontRow &row)
-{
-    FontDescription font;
-    font.faceName = QString::fromUtf8(row.faceName);
-    font.height = row.height;
-    font.weight = row.weight;
-    font.italic = row.italic;
-    font.underline = row.underline;
-    font.strikeOut = row.strikeOut;
-    font.charSet = row.charSet;
-    return font;
-}
-
-template <typename Rows> const auto &PropertiesOf(const Rows &rows, std::string_view formName)
-{
-    // The form table's static checks guarantee exactly one row for each control of the kind.
-    return *std::find_if(rows.begin(), rows.end(),
-                         [formName](const auto &row) { return formName == row.objectName; });
-}
+// The one modifier set the key rules look at; the keypad flag is not a modifier here, so the
+// keypad's Enter counts as Enter.
+constexpr Qt::KeyboardModifiers kRuleModifiers =
+    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
 } // namespace
 
@@ -94,12 +80,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
                                    QSizeF(QSizeF(RootWindowSize()) / ratio).toSize())));
     KeepInPlace(*this); // no manager moves, resizes, maximises or enlarges it
 
-    CreateControls();
-    StackControls();
-    for (const Created &control : controls_) {
-        if (auto *widget = qobject_cast<QWidget *>(control.object))
-            widget->setVisible(control.row->shown);
-    }
+    controls_ = BuildControls(*this);
     // Input that must be handled before its target: see eventFilter.
     qApp->installEventFilter(this);
 }
@@ -120,101 +101,7 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this); // before the controls go: no key rules on a half window
 }
 
-void MainWindow::CreateControls()
-{
-    // Reverse form order: the last row first. Qt stacks each new child on top, which already
-    // gives form order; StackControls sets it explicitly all the same.
-    controls_.reserve(kMainWindowForm.size());
-    for (auto row = kMainWindowForm.rbegin(); row != kMainWindowForm.rend(); ++row) {
-        QObject *object = nullptr;
-        switch (row->kind) {
-        case ControlKind::Button: {
-            auto *key = new Button(this);
-            ApplyKeyRow(*key, *row);
-            object = key;
-            break;
-        }
-        case ControlKind::TransLabel: {
-            auto *label = new TransLabel(this);
-            ApplyLabelRow(*label, *row);
-            object = label;
-            break;
-        }
-        case ControlKind::EditBox: {
-            auto *entry = new EditBox(this);
-            ApplyEntryRow(*entry);
-            object = entry;
-            break;
-        }
-        case ControlKind::Timer:
-            object = new Timer(kClockForm.period, this); // counts from here
-            break;
-        }
-        object->setObjectName(QString::fromUtf8(row->objectName));
-        if (auto *widget = qobject_cast<QWidget *>(object))
-            widget->setGeometry(row->left, row->top, row->width, row->height);
-        controls_.push_back({&*row, object});
-    }
-    std::reverse(controls_.begin(), controls_.end()); // kept in form order from here on
-}
-
-void MainWindow::StackControls()
-{
-    // From the last row up, each raised above all before it: row 1 ends on top.
-    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
-        if (auto *widget = qobject_cast<QWidget *>(control->object))
-            widget->raise();
-    }
-}
-
-void MainWindow::ApplyKeyRow(Button &key, const ControlRow &row)
-{
-    const KeyRow &properties = PropertiesOf(kKeyForm, row.objectName);
-    key.setText(QString::fromUtf8(properties.caption));
-    key.SetPicture(QString::fromUtf8(properties.picture)); // "按钮" stays if it does not decode
-    key.SetKind(properties.kind);
-    key.SetHorizontalAlign(properties.horizontalAlign);
-    key.SetVerticalAlign(properties.verticalAlign);
-    // The table's names are marked for translation in the context "Keys".
-    key.setAccessibleName(QCoreApplication::translate("Keys", properties.accessibleName));
-    if (!row.tabStop)
-        key.setFocusPolicy(Qt::NoFocus); // a left press still gives it the focus
-}
-
-void MainWindow::ApplyLabelRow(TransLabel &label, const ControlRow &row)
-{
-    const LabelRow &properties = PropertiesOf(kLabelForm, row.objectName);
-    label.SetCaption(QString::fromUtf8(properties.caption));
-    label.SetTextColour(properties.textColour);
-    label.SetLabelFont(properties.font ? std::optional(DescriptionOf(*properties.font))
-                                       : std::nullopt);
-    label.SetEffect(properties.effect);
-    label.SetHorizontalAlign(properties.horizontalAlign);
-    label.SetVerticalAlign(properties.verticalAlign);
-    label.SetWordWrap(properties.wordWrap);
-    if (std::string_view(row.objectName) == kDisplayLabelName) {
-        // Named "display" and the entry it shows; screen readers hear each new entry.
-        label.SetScreenReaderDisplay(QCoreApplication::translate("Display", "display"),
-                                     QCoreApplication::translate("Display", "empty"));
-        label.setAccessibleDescription(
-            QCoreApplication::translate("Display", "the entry or the last result"));
-    } else if (std::string_view(row.objectName) == kLinkLabelName) {
-        // Its caption is two circle signs and spaces: named for where a press on it goes.
-        label.SetScreenReaderLink(QCoreApplication::translate("Link", "maker's web page"));
-    }
-}
-
-void MainWindow::ApplyEntryRow(EditBox &entry)
-{
-    entry.setFont(MakeFont(DescriptionOf(kEntryBoxForm.font)));
-    QPalette colours = entry.palette();
-    colours.setColor(QPalette::Text, ColourFromValue(kEntryBoxForm.textColour));
-    colours.setColor(QPalette::Base, ColourFromValue(kEntryBoxForm.backgroundColour));
-    entry.setPalette(colours);
-    entry.WriteContent(QStringToText(QString::fromUtf8(kEntryBoxForm.content)));
-}
-
-const MainWindow::Created *MainWindow::Find(std::string_view formName) const
+const FormControl *MainWindow::Find(std::string_view formName) const
 {
     const auto found = std::find_if(controls_.begin(), controls_.end(), [formName](const auto &c) {
         return formName == c.row->objectName;
@@ -224,7 +111,7 @@ const MainWindow::Created *MainWindow::Find(std::string_view formName) const
 
 QWidget *MainWindow::Control(std::string_view formName) const
 {
-    const Created *control = Find(formName);
+    const FormControl *control = Find(formName);
     return control ? qobject_cast<QWidget *>(control->object) : nullptr;
 }
 
@@ -250,7 +137,7 @@ TransLabel *MainWindow::Display() const
 
 Timer *MainWindow::Clock() const
 {
-    const Created *control = Find(kClockName);
+    const FormControl *control = Find(kClockName);
     return control ? qobject_cast<Timer *>(control->object) : nullptr;
 }
 
@@ -261,11 +148,6 @@ std::string_view MainWindow::FormNameOf(const QObject *object) const
     const auto found = std::find_if(controls_.begin(), controls_.end(),
                                     [object](const auto &c) { return c.object == object; });
     return found == controls_.end() ? std::string_view() : found->row->objectName;
-}
-
-bool MainWindow::QueryClose()
-{
-    return true; // no action is bound to the close query: the request is granted
 }
 
 void MainWindow::RequestDestruction()
@@ -280,7 +162,7 @@ bool MainWindow::event(QEvent *event)
         if (destroyByCommand_) {
             destroyByCommand_ = false;
             // Destroyed here, as Qt's own deferred delete does: nothing touches the window
-            // once this handler returns. No close query is made.
+            // once this handler returns. No close event is sent.
             delete this;
         }
         return true;
@@ -292,12 +174,166 @@ bool MainWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
-    if (QueryClose())
-        event->accept();
-    else
-        event->ignore();
+    const QPixmap &skin = skin_.Picture(devicePixelRatioF());
+    QPainter painter(this);
+    // Where the picture cannot be decoded the window shows the platform's control-face colour.
+    PaintTiled(painter, skin, size(), event->region(), palette().color(QPalette::Button));
+    if (!iconGiven_) {
+        iconGiven_ = true; // once the first frame is on its way to the screen
+        QMetaObject::invokeMethod(this, &MainWindow::GiveWindowIcon, Qt::QueuedConnection);
+    }
+}
+
+// The one place where the window handles input before its target, as an application filter
+// because Qt's own hooks come too late: a key press goes to the focused key first, so
+// keyPressEvent would see only what the key ignores, and Tab never reaches it at all; and a
+// press on a caption must run its bound action before the caption handles the press.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress) {
+        if (widget->window() == this && widget->isEnabled())
+            return ApplyKeyRules(*static_cast<QKeyEvent *>(event)); // true: consumed
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // A double click's second press comes as MouseButtonDblClick: it reports nothing. The
+        // captions keep their presses (they do not pass them on to the window), so each press
+        // is seen once, for the control under the pointer.
+        const auto &press = *static_cast<QMouseEvent *>(event);
+        if (press.button() != Qt::LeftButton || widget->window() != this ||
+            FormNameOf(widget).empty())
+            return false; // not a left press, or not for the window or one of its controls
+        const QPointer<QWidget> target = widget;
+        const QPointer<MainWindow> self = this;
+        emit ControlPressed(widget, press.position(), press.modifiers());
+        return !target || !self; // dropped when what ran destroyed its target
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::ApplyKeyRules(const QKeyEvent &event)
+{
+    // Auto-repeated presses count like any other: a held key repeats its effect.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & kRuleModifiers;
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        close(); // the close request, which the window always grants
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        ApplyEnterRule();
+        return true;
+    case Qt::Key_Tab:
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+            MoveInTabCycle(modifiers == Qt::NoModifier);
+            return true; // taken whether or not the focus moved
+        }
+        return false;
+    case Qt::Key_Backtab: // Shift+Tab as the platform reports it
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+            MoveInTabCycle(false);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::ApplyEnterRule()
+{
+    if (auto *focused = qobject_cast<Button *>(focusWidget()); focused && focused->IsDefaultKey()) {
+        focused->click();
+        return;
+    }
+    for (const FormControl &control : controls_) {
+        if (auto *key = qobject_cast<Button *>(control.object); key && key->IsDefaultKey()) {
+            key->click();
+            return;
+        }
+    }
+}
+
+std::vector<QWidget *> MainWindow::TabCycle() const
+{
+    std::vector<const FormControl *> rows;
+    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control)
+        rows.push_back(&*control);
+    std::stable_sort(rows.begin(), rows.end(), [](const FormControl *a, const FormControl *b) {
+        return a->row->tabIndex < b->row->tabIndex;
+    });
+    std::vector<QWidget *> cycle;
+    for (const FormControl *control : rows) {
+        auto *widget = qobject_cast<QWidget *>(control->object);
+        if (widget && control->row->tabStop && widget->isVisibleTo(this) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus))
+            cycle.push_back(widget);
+    }
+    return cycle;
+}
+
+void MainWindow::MoveInTabCycle(bool forward)
+{
+    const std::vector<QWidget *> cycle = TabCycle();
+    if (cycle.empty())
+        return;
+    QWidget *focused = focusWidget();
+    const auto at = std::find(cycle.begin(), cycle.end(), focused);
+    if (at != cycle.end()) {
+        const auto index = static_cast<std::size_t>(at - cycle.begin());
+        const std::size_t next =
+            forward ? (index + 1) % cycle.size() : (index + cycle.size() - 1) % cycle.size();
+        cycle[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+    // Focus outside the cycle (the display label): Tab goes to the first key whose tab index is
+    // at least the control's, Shift+Tab to the last key whose index is smaller; none: it stays.
+    int index = 0;
+    if (const FormControl *control = Find(FormNameOf(focused)))
+        index = control->row->tabIndex;
+    auto tabIndexOf = [this](QWidget *key) { return Find(FormNameOf(key))->row->tabIndex; };
+    if (forward) {
+        const auto first = std::find_if(cycle.begin(), cycle.end(),
+                                        [&](QWidget *key) { return tabIndexOf(key) >= index; });
+        if (first != cycle.end())
+            (*first)->setFocus(Qt::TabFocusReason);
+    } else {
+        const auto last = std::find_if(cycle.rbegin(), cycle.rend(),
+                                       [&](QWidget *key) { return tabIndexOf(key) < index; });
+        if (last != cycle.rend())
+            (*last)->setFocus(Qt::BacktabFocusReason);
+    }
+}
+
+void MainWindow::RememberFocus()
+{
+    QWidget *focused = focusWidget(); // the window keeps it while inactive
+    focusOnDeactivation_ = focused != this && !FormNameOf(focused).empty() ? focused : nullptr;
+}
+
+void MainWindow::RestoreFocus()
+{
+    auto canTakeFocus = [this](QWidget *widget) {
+        return widget && widget != this && !FormNameOf(widget).empty() &&
+               widget->isVisibleTo(this) && widget->isEnabled();
+    };
+    QWidget *target = focusOnDeactivation_;
+    // Before the first deactivation the focus is where start-up put it (the display label).
+    if (!canTakeFocus(target))
+        target = focusWidget();
+    if (!canTakeFocus(target)) {
+        const std::vector<QWidget *> cycle = TabCycle();
+        target = cycle.empty() ? nullptr : cycle.front();
+    }
+    if (target)
+        target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace deskcalc

@@ -7,16 +7,15 @@
 // screen, painted with the skin picture, carrying the 23 controls of the form table. It owns
 // the window's key rules (Esc, Enter, Tab) and the focus it keeps across deactivation.
 
-#include "form_table.h"
+#include "form_controls.h"
+#include "skin.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <vector>
 
 class QKeyEvent;
-class QPainter;
 
 namespace deskcalc {
 
@@ -36,20 +35,14 @@ QPoint CentredPlace(const QRect &screenGeometry);
 // so that the window is never placed outside it.
 QRect CentringArea(const QRect &primaryScreen, const QSize &rootWindow);
 
-// Paints the part `dirty` of an area of size `area`: copies of `picture` at its own
-// (device-independent) size from the top-left corner, to the right and downwards as far as the
-// area reaches, skipping copies that do not meet `dirty`; whatever no copy covers is filled with
-// `fallback`, as all of `dirty` is when the picture is null. Nothing is cleared first.
-void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, const QRegion &dirty,
-                const QColor &fallback);
-
 class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // Builds the window hidden, at its centred place, with its controls created in the reverse
-    // of form order and stacked in form order; the timer runs from here on. The window destroys
+    // of form order and stacked in form order; the timer runs from here on. Every request to
+    // close it (Esc, the window manager, a session ending) is granted, and the window destroys
     // itself when closed. Requires a QApplication with a primary screen.
     MainWindow();
     ~MainWindow() override;
@@ -70,12 +63,8 @@ public:
     // by tab index and among equal indices from the last form row upwards (按钮1 ... 按钮18).
     std::vector<QWidget *> TabCycle() const;
 
-    // The window's answer to a request to close (Esc, the window manager, a session ending).
-    // No action is bound to it, so every request is granted.
-    bool QueryClose();
-
     // Marks the window as destroyed by command and posts it a private request; the window
-    // destroys itself, without a close query, when it takes that request and the mark is
+    // destroys itself, without a close event, when it takes that request and the mark is
     // still set. Returns at once.
     void RequestDestruction();
 
@@ -89,33 +78,19 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Created {
-        const ControlRow *row;
-        QObject *object;
-    };
-
-    void CreateControls();
-    void StackControls();
-    void ApplyKeyRow(Button &key, const ControlRow &row);
-    void ApplyLabelRow(TransLabel &label, const ControlRow &row);
-    void ApplyEntryRow(EditBox &entry);
-    void DecodeSkin();
     void GiveWindowIcon(); // the icon of the pictures the skin tool draws, after the first frame
     bool ApplyKeyRules(const QKeyEvent &event);
     void ApplyEnterRule();
     void MoveInTabCycle(bool forward);
     void RememberFocus();
     void RestoreFocus();
-    const Created *Find(std::string_view formName) const;
+    const FormControl *Find(std::string_view formName) const;
 
-    std::vector<Created> controls_; // in form order
-    QPixmap skin_;
-    bool skinDecoded_ = false; // decoding was tried: a picture that fails is not tried again
-    qreal skinRatio_ = 0;      // the device pixel ratio the skin was decoded for
-    bool iconGiven_ = false;   // GiveWindowIcon is on its way or done
+    std::vector<FormControl> controls_; // in form order
+    Skin skin_;
+    bool iconGiven_ = false; // GiveWindowIcon is on its way or done
     QPointer<QWidget> focusOnDeactivation_;
     bool destroyByCommand_ = false;
 };

@@ -3,30 +3,22 @@
 
 #pragma once
 
-// Timer: a control without looks that ticks every Period milliseconds.
+// Timer: a control without looks that ticks at a fixed period from its creation.
 
 #include <QBasicTimer>
 #include <QObject>
 
 namespace deskcalc {
 
-// Emits Tick() every Period milliseconds on the thread that owns it, the first one period
-// after it starts. Ticks that fall due while the thread is busy come as one late tick, never as
-// a queue of them.
+// Emits Tick() every `period` milliseconds on the thread that owns it, the first one period after
+// it is made; with a period of 0 or less it never ticks. Ticks that fall due while the thread is
+// busy come as one late tick, never as a queue of them.
 class Timer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Timer(QObject *parent = nullptr);             // Period 0: stopped
-    explicit Timer(int period, QObject *parent = nullptr); // starts at once if period > 0
-
-    // Restarts the count with the new period; 0 or less stops the timer.
-    void SetPeriod(int milliseconds);
-
-    int Period() const { return period_; }
-
-    bool IsRunning() const { return timer_.isActive(); }
+    explicit Timer(int period, QObject *parent = nullptr);
 
 signals:
     void Tick();
@@ -36,7 +28,6 @@ protected:
 
 private:
     QBasicTimer timer_;
-    int period_ = 0;
 };
 
 } // namespace deskcalc

@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// TransLabel: its caption drawn with its effect, font and alignment, and what it tells screen
+// readers as the caption changes.
+
 #include "trans_label.h"
 
+#include "accessible_interfaces.h"
 #include "gbk.h"
 #include "screen_reader_news.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -83,71 +86,6 @@ bool HasOwnBoldFace(const QFont &font)
     return bold;
 }
 
-// Screen readers see a label as static text named by its caption, or a screen-reader link as a
-// link named for where it goes; a screen-reader display has its news as its one child where the
-// news has a node.
-class AccessibleTransLabel : public QAccessibleWidget
-{
-public:
-    explicit AccessibleTransLabel(QWidget *label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
-    {
-    }
-
-    QAccessible::Role role() const override
-    {
-        return Label()->IsScreenReaderLink() ? QAccessible::Link : QAccessible::StaticText;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return Label()->ScreenReaderName();
-        return QAccessibleWidget::text(kind);
-    }
-
-    int childCount() const override { return NewsNode() ? 1 : QAccessibleWidget::childCount(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (QAccessibleInterface *news = NewsNode())
-            return index == 0 ? news : nullptr;
-        return QAccessibleWidget::child(index);
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (QAccessibleInterface *news = NewsNode())
-            return child && child == news ? 0 : -1;
-        return QAccessibleWidget::indexOfChild(child);
-    }
-
-private:
-    const TransLabel *Label() const { return static_cast<const TransLabel *>(widget()); }
-
-    QAccessibleInterface *NewsNode() const
-    {
-        const ScreenReaderNews *news = Label()->News();
-        return news ? news->Node() : nullptr;
-    }
-};
-
-QAccessibleInterface *MakeAccessibleTransLabel(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("deskcalc::TransLabel") && object && object->isWidgetType())
-        return new AccessibleTransLabel(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-void InstallAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeAccessibleTransLabel);
-        return true;
-    }();
-    (void)installed;
-}
-
 } // namespace
 
 QColor ColourFromValue(quint32 colourValue)
@@ -158,7 +96,7 @@ QColor ColourFromValue(quint32 colourValue)
 
 TransLabel::TransLabel(QWidget *parent) : QWidget(parent), caption_(DefaultCaption())
 {
-    InstallAccessibleFactory();
+    InstallAccessibleLabel();
     // Never fill: the parent's painting shows wherever no glyph is drawn.
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

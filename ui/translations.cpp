@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// InstallTranslations: the screen readers' texts in the user's language.
+
 #include "translations.h"
 
 #include <QCoreApplication>

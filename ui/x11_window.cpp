@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The window's X11 settings (kept in place, untitled for task lists), the root window's size
+// and detectable auto-repeat, through Qt's own connection to the X server.
+
 #include "x11_window.h"
 
 #include <QAbstractNativeEventFilter>

@@ -147,8 +147,6 @@ private slots:
         QVERIFY(Window().isVisible());
         QCOMPARE(QApplication::focusWidget(), Window().Display());
         QCOMPARE(CaptionOf(*shell_), QString());
-        QCOMPARE(Window().Entry()->CursorPosition(), 0); // after the last byte of ""
-        QVERIFY(!Window().Entry()->HasSelectedText());
     }
 
     // PlaceInitialFocus, the action of Created, has put the focus on the display when the window

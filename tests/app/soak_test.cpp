@@ -733,6 +733,8 @@ private:
                                              .arg(modelFont->height)
                                              .arg(modelFont->weight)
                                        : QStringLiteral("none"));
+        // The operands, the flag and the pending operator show in the captions of the keys that
+        // follow: the results above compare them.
         if (!strays_.isEmpty())
             found +=
                 QStringLiteral("\n  clicked, not a key: ") + strays_.join(QStringLiteral(", "));

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// ApplyOperator: the double rounding, special values and NaN operands, the arithmetic mode,
+// and the portable rounding against the hardware's.
+
 #include "apply_operator.h"
 #include "text.h"
 

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// BigNatural: its arithmetic against plain reference values.
+
 #include "big_natural.h"
 
 #include <cstdint>

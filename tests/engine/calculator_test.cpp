@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// Calculator: key sequences and what the display shows after them, the font rule, and
+// exit processing.
+
 #include "calculator.h"
 #include "key.h"
 #include "text_holder.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The conversions' exact reference implementations, in slow and obvious big-number arithmetic.
+
 #include "conversion_oracle.h"
 
 #include "text.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The keys: their faces, tokens and names, and each one's action on a new calculator.
+
 #include "calculator.h"
 #include "key.h"
 #include "text_holder.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// NumberToText: tables of values and their display texts, and the exact reference.
+
 #include "conversion_oracle.h"
 #include "number_to_text.h"
 

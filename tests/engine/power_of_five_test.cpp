@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The powers of five against a plain big integer's.
+
 #include "power_of_five.h"
 
 #include <algorithm>

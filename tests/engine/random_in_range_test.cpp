@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// RandomInRange: the fixed first draws, the bounds' repair and the limit of low + 32767.
+
 #include "random_in_range.h"
 
 #include <gtest/gtest.h>

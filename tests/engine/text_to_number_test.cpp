@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// TextToNumber: tables of texts and the doubles they read as, and the exact reference.
+
 #include "conversion_oracle.h"
 #include "text_to_number.h"
 

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// PortableUInt128: edge values, random values and known results of its arithmetic.
+
 #include "uint128.h"
 
 #include <array>

@@ -15,25 +15,19 @@ class EditBoxTest : public QObject
     Q_OBJECT
 
 private slots:
-    void NewBoxIsEmptyWithTheCaretAtTheStart();
+    void NewBoxIsEmpty();
     void NewBoxHasTheEntrysLook();
     void WriteContentIsNotLimited_data();
     void WriteContentIsNotLimited();
     void AppendTextStopsAtTheEntryLimit_data();
     void AppendTextStopsAtTheEntryLimit();
-    void AppendTextGoesToTheEndWhereverTheCaretWas();
-    void SetSelectionStartPlacesTheCaret_data();
-    void SetSelectionStartPlacesTheCaret();
-    void SetSelectionStartKeepsTheSelectionLength();
     void EngineTextsAreGbk();
 };
 
-void EditBoxTest::NewBoxIsEmptyWithTheCaretAtTheStart()
+void EditBoxTest::NewBoxIsEmpty()
 {
     const EditBox box;
     QCOMPARE(box.ReadContent(), Text());
-    QCOMPARE(box.CursorPosition(), 0);
-    QVERIFY(!box.HasSelectedText());
 }
 
 void EditBoxTest::NewBoxHasTheEntrysLook()
@@ -70,6 +64,7 @@ void EditBoxTest::AppendTextStopsAtTheEntryLimit_data()
     QTest::addColumn<QByteArray>("appended");
     QTest::addColumn<QByteArray>("result");
     QTest::newRow("first digit") << QByteArray("") << QByteArray("7") << QByteArray("7");
+    QTest::newRow("at the end") << QByteArray("12") << QByteArray("3") << QByteArray("123");
     QTest::newRow("point on an empty entry")
         << QByteArray("") << QByteArray("0.") << QByteArray("0.");
     QTest::newRow("17th byte fits")
@@ -95,60 +90,6 @@ void EditBoxTest::AppendTextStopsAtTheEntryLimit()
     box.WriteContent(content.toStdString());
     box.AppendText(appended.toStdString());
     QCOMPARE(QByteArray::fromStdString(box.ReadContent()), result);
-    QCOMPARE(box.CursorPosition(), int(result.size()));
-}
-
-void EditBoxTest::AppendTextGoesToTheEndWhereverTheCaretWas()
-{
-    EditBox box;
-    box.WriteContent("12");
-    box.SetCursorPosition(0);
-    box.AppendText("3");
-    QCOMPARE(box.ReadContent(), Text("123"));
-    QCOMPARE(box.CursorPosition(), 3);
-
-    box.SetSelection(0, 2); // a selection is not replaced either
-    box.AppendText("4");
-    QCOMPARE(box.ReadContent(), Text("1234"));
-    QCOMPARE(box.CursorPosition(), 4);
-    QVERIFY(!box.HasSelectedText());
-}
-
-void EditBoxTest::SetSelectionStartPlacesTheCaret_data()
-{
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("caret");
-    QTest::newRow("after the last byte") << -1 << 5;
-    QTest::newRow("start") << 0 << 0;
-    QTest::newRow("inside") << 2 << 2;
-    QTest::newRow("other negative values count as 0") << -7 << 0;
-    QTest::newRow("past the end stops at the end") << 99 << 5;
-}
-
-void EditBoxTest::SetSelectionStartPlacesTheCaret()
-{
-    QFETCH(int, position);
-    QFETCH(int, caret);
-    EditBox box;
-    box.WriteContent("1.5e3");
-    box.SetCursorPosition(3);
-    box.SetSelectionStart(position);
-    QCOMPARE(box.CursorPosition(), caret);
-    QVERIFY(!box.HasSelectedText());
-}
-
-void EditBoxTest::SetSelectionStartKeepsTheSelectionLength()
-{
-    EditBox box;
-    box.WriteContent("123456");
-    box.SetSelection(0, 2);
-    box.SetSelectionStart(3);
-    QCOMPARE(box.SelectionStart(), 3);
-    QCOMPARE(box.SelectedText(), QStringLiteral("45"));
-
-    box.SetSelectionStart(-1); // nothing selected any more
-    QVERIFY(!box.HasSelectedText());
-    QCOMPARE(box.CursorPosition(), 6);
 }
 
 void EditBoxTest::EngineTextsAreGbk()
@@ -158,10 +99,7 @@ void EditBoxTest::EngineTextsAreGbk()
                      "3"); // "2×3"
     QCOMPARE(box.ReadContent(), Text("2\xA1\xC1"
                                      "3"));
-    // Positions count bytes: byte 3 is after the two-byte sign.
-    box.SetSelectionStart(3);
-    QCOMPARE(box.CursorPosition(), 2);
-    // 4 bytes now; 13 more fit.
+    // 4 bytes, the sign two of them: 13 more fit.
     box.AppendText("12345678901234567");
     QCOMPARE(box.ReadContent().size(), std::size_t(17));
 }

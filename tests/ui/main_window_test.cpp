@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -92,6 +93,7 @@ class MainWindowTest : public QObject
 
 private:
     QPointer<MainWindow> window_;
+    QElapsedTimer sinceCreation_; // started just before window_ is made
 
     // Shows the window and waits until it is active, as after start-up.
     void ShowActive()
@@ -113,7 +115,11 @@ private:
 
 private slots:
 
-    void init() { window_ = new MainWindow; }
+    void init()
+    {
+        sinceCreation_.start();
+        window_ = new MainWindow;
+    }
 
     void cleanup()
     {
@@ -413,8 +419,16 @@ private slots:
 
     void ClockTicksEverySecondFromCreation()
     {
-        QCOMPARE(window_->Clock()->Period(), 1000);
-        QVERIFY(window_->Clock()->IsRunning());
+        // Ticks are never early: the first is due a second after the window was made, the second
+        // two seconds after. Before three: a period of a second and a half would be too late.
+        QSignalSpy ticks(window_->Clock(), &Timer::Tick);
+        QVERIFY(ticks.wait(5000));
+        const qint64 first = sinceCreation_.elapsed();
+        QVERIFY(ticks.wait(5000));
+        const qint64 second = sinceCreation_.elapsed();
+        QCOMPARE(ticks.count(), 2);
+        QVERIFY2(first >= 1000, qPrintable(QString::number(first)));
+        QVERIFY2(second >= 2000 && second < 3000, qPrintable(QString::number(second)));
     }
 
     void KeyRule_data()

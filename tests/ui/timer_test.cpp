@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// Timer: when it ticks, when it stops, and that a busy thread gets one late tick, not a queue.
-// No test asserts how long anything took beyond "not before its period".
+// Timer: when it ticks, that it never ticks without a positive period, and that a busy thread gets
+// one late tick, not a queue. No test asserts how long anything took beyond "not before its
+// period".
 
 #include "timer.h"
 
@@ -25,53 +26,37 @@ class TimerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void StartsOnCreationWhenThePeriodIsPositive_data();
-    void StartsOnCreationWhenThePeriodIsPositive();
-    void SetPeriodZeroOrLessStops_data();
-    void SetPeriodZeroOrLessStops();
+    void TicksOnlyWhenThePeriodIsPositive_data();
+    void TicksOnlyWhenThePeriodIsPositive();
     void FirstTickComesNoSoonerThanOnePeriod();
     void KeepsTicking();
-    void StoppedTimerDoesNotTick();
     void TicksDueWhileBusyComeAsOne();
 };
 
-void TimerTest::StartsOnCreationWhenThePeriodIsPositive_data()
+void TimerTest::TicksOnlyWhenThePeriodIsPositive_data()
 {
     QTest::addColumn<int>("period");
-    QTest::addColumn<bool>("running");
-    QTest::newRow("one second") << 1000 << true;
+    QTest::addColumn<bool>("ticks");
     QTest::newRow("one millisecond") << 1 << true;
+    QTest::newRow("short") << kPeriod << true;
     QTest::newRow("zero") << 0 << false;
-    QTest::newRow("negative") << -1000 << false;
+    QTest::newRow("negative") << -5 << false;
+    QTest::newRow("lowest") << INT_MIN << false;
 }
 
-void TimerTest::StartsOnCreationWhenThePeriodIsPositive()
+void TimerTest::TicksOnlyWhenThePeriodIsPositive()
 {
     QFETCH(int, period);
-    QFETCH(bool, running);
+    QFETCH(bool, ticks);
     const Timer timer(period);
-    QCOMPARE(timer.Period(), period);
-    QCOMPARE(timer.IsRunning(), running);
-    QVERIFY(!Timer().IsRunning());
-}
-
-void TimerTest::SetPeriodZeroOrLessStops_data()
-{
-    QTest::addColumn<int>("period");
-    QTest::newRow("zero") << 0;
-    QTest::newRow("negative") << -5;
-    QTest::newRow("lowest") << INT_MIN;
-}
-
-void TimerTest::SetPeriodZeroOrLessStops()
-{
-    QFETCH(int, period);
-    Timer timer(1000);
-    timer.SetPeriod(period);
-    QVERIFY(!timer.IsRunning());
-    QCOMPARE(timer.Period(), period);
-    timer.SetPeriod(1000);
-    QVERIFY(timer.IsRunning());
+    QSignalSpy spy(&timer, &Timer::Tick);
+    if (ticks) {
+        QVERIFY(spy.wait(10 * kPeriod + 5000));
+    } else {
+        // A zero period taken as "as often as possible" would tick thousands of times here.
+        QTest::qWait(4 * kPeriod);
+        QCOMPARE(spy.count(), 0);
+    }
 }
 
 void TimerTest::FirstTickComesNoSoonerThanOnePeriod()
@@ -89,15 +74,6 @@ void TimerTest::KeepsTicking()
     Timer timer(kPeriod);
     QSignalSpy ticks(&timer, &Timer::Tick);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10 * kPeriod + 5000);
-}
-
-void TimerTest::StoppedTimerDoesNotTick()
-{
-    Timer timer(kPeriod);
-    QSignalSpy ticks(&timer, &Timer::Tick);
-    timer.SetPeriod(0);
-    QTest::qWait(4 * kPeriod);
-    QCOMPARE(ticks.count(), 0);
 }
 
 void TimerTest::TicksDueWhileBusyComeAsOne()

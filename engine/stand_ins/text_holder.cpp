@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// RecordingDisplay: each call kept, and the state a label would be in after them.
+
 #include "text_holder.h"
 
 namespace deskcalc {

@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-// MainWindow's painting: the skin picture, tiled from the top-left corner.
+// The skin picture's decoding for the screen's density, and its painting, tiled from the
+// top-left corner.
+
+#include "skin.h"
 
 #include "bitmap.h"
 #include "form_table.h"
-#include "main_window.h"
 
 #include <QImage>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QtMath>
 #include <utility>
 
@@ -37,13 +39,13 @@ void PaintTiled(QPainter &painter, const QPixmap &picture, const QSize &area, co
         painter.fillRect(rect, fallback);
 }
 
-void MainWindow::DecodeSkin()
+const QPixmap &Skin::Picture(qreal devicePixelRatio)
 {
-    const qreal ratio = devicePixelRatioF() > 1 ? 2 : 1;
-    if (skinDecoded_ && ratio == skinRatio_)
-        return;
-    skinDecoded_ = true;
-    skinRatio_ = ratio;
+    const qreal ratio = devicePixelRatio > 1 ? 2 : 1;
+    if (decoded_ && ratio == ratio_)
+        return picture_;
+    decoded_ = true;
+    ratio_ = ratio;
     QImage picture;
     if (ratio > 1) {
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture2x));
@@ -52,19 +54,8 @@ void MainWindow::DecodeSkin()
     if (picture.isNull())
         picture = LoadBitmap(QString::fromUtf8(kBackgroundPicture));
     // Converted once to the screen's own format; every paint reuses it.
-    skin_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
-}
-
-void MainWindow::paintEvent(QPaintEvent *event)
-{
-    DecodeSkin();
-    QPainter painter(this);
-    // Where the picture cannot be decoded the window shows the platform's control-face colour.
-    PaintTiled(painter, skin_, size(), event->region(), palette().color(QPalette::Button));
-    if (!iconGiven_) {
-        iconGiven_ = true; // once the first frame is on its way to the screen
-        QMetaObject::invokeMethod(this, &MainWindow::GiveWindowIcon, Qt::QueuedConnection);
-    }
+    picture_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(std::move(picture));
+    return picture_;
 }
 
 } // namespace deskcalc

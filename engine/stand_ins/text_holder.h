@@ -4,7 +4,8 @@
 #pragma once
 
 // Window-less stand-ins for the two seams: a plain text holder for the entry and a display that
-// records what it is told, for the engine tool and the tests.
+// records what it is told, for the engine tool, the tests and the benchmarks; the program never
+// links them.
 
 #include "calculator.h"
 

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// ScreenReaderNews: its two nodes (the status bar and its notification) and how a text is told.
+
 #include "screen_reader_news.h"
 
 #include <QAccessible>
