@@ -64,6 +64,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     // First: a screen reader's node for the window is made once, when first asked for, and Qt
     // 6.8 asks as soon as the title is set (with a screen reader running).
     InstallAccessibleWindow(); // a frame named after the program
+    InstallAccessibleLabel();  // static text named by the caption, the link, the display
     setObjectName(QString::fromUtf8(kMainWindowName));
     setAttribute(Qt::WA_DeleteOnClose); // a granted close request destroys the window
     // The skin covers every pixel, so Qt need not clear first: no flicker on repaints.

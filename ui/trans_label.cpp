@@ -6,7 +6,6 @@
 
 #include "trans_label.h"
 
-#include "accessible_interfaces.h"
 #include "gbk.h"
 #include "screen_reader_news.h"
 
@@ -96,7 +95,6 @@ QColor ColourFromValue(quint32 colourValue)
 
 TransLabel::TransLabel(QWidget *parent) : QWidget(parent), caption_(DefaultCaption())
 {
-    InstallAccessibleLabel();
     // Never fill: the parent's painting shows wherever no glyph is drawn.
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -6,6 +6,7 @@
 // shows: reading it paints nothing, so a setter that only asked for a later repaint shows up as
 // the old picture.
 
+#include "accessible_interfaces.h"
 #include "gbk.h"
 #include "heard_notifications.h"
 #include "screen_reader_news.h"
@@ -174,6 +175,9 @@ class TransLabelTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Labels are made by the window, which gives them their screen readers' nodes.
+    void initTestCase() { InstallAccessibleLabel(); }
+
     void NewLabelHasTheKindsDefaults();
     void CaptionChangeIsOnScreenBeforeReturn();
     void EmptyCaptionLeavesOnlyTheSkin();

@@ -4,8 +4,8 @@
 #pragma once
 
 // How screen readers see the window and its labels: the accessibility factories that give
-// deskcalc::MainWindow and deskcalc::TransLabel their nodes. The window installs its own first,
-// as it is made; each label installs the labels' as it is made.
+// deskcalc::MainWindow and deskcalc::TransLabel their nodes. The window installs both as it is
+// made, its own first, before it makes its labels.
 
 namespace deskcalc {
 
