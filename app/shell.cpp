@@ -180,8 +180,8 @@ void Shell::FatalError(const QString &message, int code)
 {
     ShowFatalError(FatalErrorText(message, code));
     exitRoutine_ = nullptr; // ReleaseGlobals does not run
-    EndProgram(-1);
-    throw ProgramEnd{-1};
+    EndProgram(kFatalStatus);
+    EndFatally(FatalEnd::kUnwinding);
 }
 
 MainWindow *Shell::Window() const

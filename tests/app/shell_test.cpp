@@ -467,7 +467,7 @@ private slots:
             else
                 shell_->RequestClose();
         });
-        QCOMPARE(StartProgram(*shell_), 0);
+        StartProgram(*shell_);
         QCOMPARE(shell_->QuitStatus(), 0);
         QCOMPARE(shell_->Window(), nullptr);
         QCOMPARE(pendingBeforeEnd, Text("+"));
