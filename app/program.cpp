@@ -27,10 +27,12 @@ int RunProgram(int argc, char **argv)
     return RunProgram(argc, argv, ShellSeams{});
 }
 
-// A fatal end that unwinds (fatal_end.h), from the platform's steps or the shell's start, ends
-// here.
-int RunProgram(int argc, char **argv, const ShellSeams &seams)
-try {
+namespace {
+
+// The program from the platform's first step to the shell's end. A fatal end that unwinds
+// (fatal_end.h), in the platform's steps or the shell's start, leaves it by ProgramEnd.
+int Run(int argc, char **argv, const ShellSeams &seams)
+{
     Platform platform(argc, argv, MakeFatalErrorBox);
     QApplication application(platform.ToolkitArgumentCount(), platform.ToolkitArguments());
     platform.ApplicationMade();
@@ -46,8 +48,17 @@ try {
         platform.AnswerTerminationRequests([&shell] { return shell.RequestClose(); });
     StartProgram(shell);
     return shell.EndProgram(shell.QuitStatus());
-} catch (const ProgramEnd &end) {
-    return end.status;
+}
+
+} // namespace
+
+int RunProgram(int argc, char **argv, const ShellSeams &seams)
+{
+    try {
+        return Run(argc, argv, seams);
+    } catch (const ProgramEnd &end) {
+        return end.status;
+    }
 }
 
 } // namespace deskcalc
