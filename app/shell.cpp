@@ -20,10 +20,6 @@ namespace deskcalc {
 
 namespace {
 
-// The message of the fatal start-up error of a window that cannot be created, as the user
-// reads it.
-const char *const kWindowNotCreated = "载入启动窗口失败";
-
 MainWindow *CreateMainWindow()
 {
     // Without a screen there is nowhere to centre the window: it cannot be created.
@@ -61,7 +57,7 @@ void Shell::LoadMainWindow()
 {
     MainWindow *window = CreateMainWindow();
     if (!window)
-        FatalError(QString::fromUtf8(kWindowNotCreated));
+        FatalError(QString::fromUtf8(fatal_text::kWindowNotCreated));
     window_ = window;
     // The Calculator with its initial values, working on the window's hidden edit box and
     // display label.
@@ -157,8 +153,8 @@ void Shell::FatalError(const QString &message, int code)
 {
     ShowFatalError(FatalErrorText(message, code));
     exitRoutine_ = nullptr; // ReleaseGlobals does not run
-    EndProgram(-1);
-    throw ProgramEnd{-1};
+    EndProgram(kFatalStatus);
+    EndFatally(FatalEnd::kUnwinding);
 }
 
 MainWindow *Shell::Window() const

@@ -280,7 +280,8 @@ private:
 int main(int argc, char *argv[])
 {
     // `make bench` runs every bench_* program, also where there is no display.
-    if (!HasDisplay())
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program starts (RunProgram), without Qt Test's fixed 96 dpi.
     QApplication application(argc, argv);

@@ -117,7 +117,7 @@ check_arch() {
     # Each test program once (not a process per test, which is slow under emulation).
     local passed=0 skipped=0 failed=0 program ran left out=$work/$arch.out
     for program in "$dir"/tests/engine/*_test "$dir"/tests/engine/conversions_fuzz \
-        "$dir"/tests/app/xsettings/xsettings_test "$dir"/tests/app/xsettings/xsettings_replay; do
+        "$dir"/tests/app/platform/xsettings/xsettings_test "$dir"/tests/app/platform/xsettings/xsettings_replay; do
         if "${emulator[$arch]}" "$program" >"$out" 2>&1; then
             ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$out")
             left=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, .*/\1/p' "$out")

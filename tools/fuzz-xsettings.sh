@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Fuzzes the XSETTINGS reader (app/xsettings/) with clang's libFuzzer under AddressSanitizer
+# Fuzzes the XSETTINGS reader (app/platform/xsettings/) with clang's libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer for a bounded time, starting from the seed corpus in
-# tests/app/xsettings/corpus; the checks are those of tests/app/xsettings/xsettings_fuzz.cpp. Any
+# tests/app/platform/xsettings/corpus; the checks are those of tests/app/platform/xsettings/xsettings_fuzz.cpp. Any
 # sanitizer report or failed check stops it with the input that caused it, saved in the build
 # folder. New inputs it finds stay in build/fuzz/xsettings-corpus between runs; copy an
 # interesting one into the seed corpus by hand.
@@ -26,8 +26,8 @@ cmake --build "$build" --target xsettings_libfuzzer >/dev/null
 mkdir -p "$build/xsettings-corpus"
 cd "$build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    tests/app/xsettings/xsettings_libfuzzer -max_total_time="$seconds" -timeout=10 \
-    -print_final_stats=1 xsettings-corpus ../../tests/app/xsettings/corpus \
+    tests/app/platform/xsettings/xsettings_libfuzzer -max_total_time="$seconds" -timeout=10 \
+    -print_final_stats=1 xsettings-corpus ../../tests/app/platform/xsettings/corpus \
     2>"xsettings-fuzz.log" || {
     tail -n 40 xsettings-fuzz.log >&2
     echo "fuzz-xsettings: failed; the input is in $build (crash-*)," \

@@ -492,7 +492,7 @@ private slots:
             else
                 QVERIFY(shell_->RequestClose());
         });
-        QCOMPARE(StartProgram(*shell_), 0);
+        StartProgram(*shell_);
         QCOMPARE(shownBeforeEnd, QStringLiteral("1"));
         QCOMPARE(shell_->QuitStatus(), 0);
         QCOMPARE(shell_->Window(), nullptr);

@@ -6,6 +6,8 @@
 // The choice of the window system, made before the application object exists, and the clean end
 // of the program when there is none to show the window on.
 
+#include "fatal_end.h"
+
 #include <memory>
 #include <string>
 
@@ -64,8 +66,8 @@ private:
 };
 
 // The fatal start-up path for a window that cannot be created where no box can be shown: the
-// fatal box's text and then "deskcalc: " and cause on standard error. Returns the exit status,
-// -1.
-int WindowCannotBeCreated(const std::string &cause);
+// fatal box's text and then "deskcalc: " and cause on standard error, then the program's end
+// (EndFatally) the way `end` allows.
+[[noreturn]] void WindowCannotBeCreated(const std::string &cause, FatalEnd end);
 
 } // namespace deskcalc

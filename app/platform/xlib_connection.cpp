@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// Xlib's handler of a broken connection, in a file of its own for Xlib's header.
+
 #include "xlib_connection.h"
 
 #include <X11/Xlib.h>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The session manager's libraries' error handlers, in place of theirs that end the process.
+
 #include "session_manager.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The desktop's interface font, read from its XSETTINGS on the X display.
+
 #include "desktop_look.h"
 
 #include "xsettings.h"

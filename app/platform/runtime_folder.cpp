@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The toolkit's runtime folder: noted before the toolkit starts, removed again when it made it.
+
 #include "runtime_folder.h"
 
 #include <QDir>

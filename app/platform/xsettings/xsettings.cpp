@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The reader of XSETTINGS bytes: a string setting's value, every length checked against the bytes.
+
 #include "xsettings.h"
 
 #include <cstddef>

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QString>
 #include <QTest>
 #include <cerrno>
 #include <cstdint>
@@ -29,6 +31,7 @@ volatile std::size_t kBeyondMemory = SIZE_MAX - 100;
 volatile std::size_t kNotAnAlignment = SIZE_MAX / 2 + 2;
 volatile std::size_t kHalfOfAll = SIZE_MAX / 2;
 volatile std::size_t kFourGiB = std::size_t{1} << 32;
+volatile qsizetype kToolkitStringLength = qsizetype{3} << 28; // 1.5 GiB of UTF-16
 
 // What a request gave: "block", "null" and errno, or a function's error result. Requests that end
 // the program print nothing here.
@@ -104,6 +107,16 @@ const std::map<std::string, std::function<std::string()>> kRequests = {
          const rlimit one = {1, 1};
          ::setrlimit(RLIMIT_NPROC, &one);
          return Thread(0);
+     }},
+    {"toolkit string beyond the address space limit",
+     [] {
+         // Qt's containers allocate with malloc and realloc, and answer a null block with an
+         // exception nothing catches (Q_CHECK_PTR): the abort of the whole program.
+         const rlimit room = {std::size_t{1} << 30, std::size_t{1} << 30};
+         ::setrlimit(RLIMIT_AS, &room);
+         QString text;
+         text.resize(kToolkitStringLength);
+         return std::string(text.isEmpty() ? "empty" : "grown");
      }},
     {"thread with a stack beyond the address space limit",
      [] {
@@ -197,6 +210,31 @@ private slots:
             QCOMPARE(printed, QByteArray());
             QCOMPARE(child.exitCode(), 255); // -1
         }
+    }
+
+    // A toolkit string that cannot grow under a limit on the address space: the fatal text with
+    // at least the bytes of the string, and status -1, not Qt's abort.
+    void AToolkitStringThatCannotGrowEndsTheProgram()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LD_PRELOAD"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("request"),
+                     QStringLiteral("toolkit string beyond the address space limit")});
+        QVERIFY(child.waitForFinished(20000));
+        const QString written = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 255); // -1
+        const QRegularExpressionMatch fatal =
+            QRegularExpression(QStringLiteral("^运行时出错!\\r\\n\\r\\n错误信息：分配 (\\d+) "
+                                              "字节内存失败!\\r\\n$"))
+                .match(written);
+        QVERIFY2(fatal.hasMatch(), qPrintable(written));
+        QVERIFY(fatal.captured(1).toULongLong() >=
+                2 * static_cast<qulonglong>(kToolkitStringLength));
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
 };
 

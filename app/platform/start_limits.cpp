@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The room a start needs under the limits on threads and open files, and the address space it
+// reserves.
+
 #include "start_limits.h"
 
 #include <QThread>

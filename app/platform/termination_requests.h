@@ -7,13 +7,12 @@
 // Ctrl+C, SIGHUP from a terminal that closes) as the window's close request: the program then
 // ends as after Esc, with status 0, whenever the request comes.
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
 
 namespace deskcalc {
-
-class Shell;
 
 // Catches the termination requests from the first moment on, before any thread exists (every
 // thread the toolkit starts later shares the handler): until TerminationRequests takes them
@@ -22,20 +21,22 @@ class Shell;
 // thread.
 void CatchTerminationRequests();
 
-// Turns the first termination request into Shell::RequestClose; without a window to close, that
-// one ends the program as its signal would have. Every later request changes nothing, however close
+// Turns the first termination request into the window's close request (closeWindow, which
+// returns false when there is no window to close); without a window to close, that one ends the
+// program as its signal would have. Every later request changes nothing, however close
 // behind it comes, also once this object is gone: the program is ending already. Made once per
 // process.
 class TerminationRequests
 {
 public:
-    explicit TerminationRequests(Shell &shell);
+    explicit TerminationRequests(std::function<bool()> closeWindow);
     ~TerminationRequests();
 
     TerminationRequests(const TerminationRequests &) = delete;
     TerminationRequests &operator=(const TerminationRequests &) = delete;
 
 private:
+    std::function<bool()> closeWindow_;
     std::unique_ptr<QSocketNotifier> notifier_;
     int readEnd_ = -1;
     int writeEnd_ = -1;

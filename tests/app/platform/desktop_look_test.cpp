@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The desktop's interface font, from the name its XSETTINGS manager publishes (the reader of
-// the settings themselves: tests/app/xsettings).
+// the settings themselves: tests/app/platform/xsettings).
 
 #include "desktop_look.h"
 

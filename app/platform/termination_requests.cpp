@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
-#include "termination_requests.h"
+// The program's answer to termination requests: at once before the window exists, as the
+// window's close request afterwards.
 
-#include "shell.h"
+#include "termination_requests.h"
 
 #include <QSocketNotifier>
 #include <array>
@@ -13,6 +14,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace deskcalc {
 
@@ -69,7 +71,8 @@ void CatchTerminationRequests()
     ::pthread_sigmask(SIG_UNBLOCK, &requests, nullptr);
 }
 
-TerminationRequests::TerminationRequests(Shell &shell)
+TerminationRequests::TerminationRequests(std::function<bool()> closeWindow)
+    : closeWindow_(std::move(closeWindow))
 {
     CatchTerminationRequests(); // already, in the program: the same handler again
     int ends[2] = {-1, -1};
@@ -78,12 +81,12 @@ TerminationRequests::TerminationRequests(Shell &shell)
     readEnd_ = ends[0];
     writeEnd_ = ends[1];
     notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &shell] {
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(readEnd_, &byte, 1);
         notifier_->setEnabled(false); // the one request there is
         answered_ = true;
-        if (!shell.RequestClose()) { // no window to close: end as the signal would have
+        if (!closeWindow_()) { // no window to close: end as the signal would have
             std::signal(byte, SIG_DFL);
             std::raise(byte);
         }

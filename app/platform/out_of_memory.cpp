@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The out-of-memory end: its text on standard error, and the box shown by a process of its own.
+
 #include "out_of_memory.h"
 
-#include "fatal_error.h"
+#include "fatal_end.h"
 #include "session_bus.h"
 #include "uint128.h"
 
@@ -53,17 +55,6 @@ ssize_t ReceiveFromBox(char &answer)
     return received;
 }
 
-void WriteAll(const char *bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, bytes, size);
-        if (written <= 0)
-            return;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 // The bytes in decimal, NUL-terminated, into the request.
 void Decimal(ByteCount bytes, BoxRequest &request)
 {
@@ -81,7 +72,7 @@ void Decimal(ByteCount bytes, BoxRequest &request)
 // The box process: waits for a request, shows the box and reports when it has painted, and ends
 // when its OK is pressed or the program is gone. It never writes to standard error: the program
 // has written the text already.
-[[noreturn]] void ServeBox(int argc, char **argv)
+[[noreturn]] void ServeBox(int argc, char **argv, FatalBoxMaker makeBox)
 {
     inBoxProcess = true;
     BoxRequest request = {};
@@ -97,8 +88,10 @@ void Decimal(ByteCount bytes, BoxRequest &request)
     if (!CanShowBoxes() || !QGuiApplication::primaryScreen())
         ::_exit(0); // nowhere to show it: the text on standard error is all there is
     QApplication::setApplicationName(QStringLiteral("deskcalc"));
-    const auto box = MakeFatalErrorBox(
-        FatalErrorText(QStringLiteral("分配 %1 字节内存失败!").arg(request.bytes), 0));
+    const auto box = makeBox(FatalErrorText(QString::fromUtf8(fatal_text::kAllocationBefore) +
+                                                QString::fromLatin1(request.bytes) +
+                                                QString::fromUtf8(fatal_text::kAllocationAfter),
+                                            0));
     // The program ends (a termination request, or it gave up waiting): so does its box.
     QSocketNotifier programGone(boxSocket, QSocketNotifier::Read);
     QObject::connect(&programGone, &QSocketNotifier::activated, [] { ::_exit(0); });
@@ -125,7 +118,7 @@ void Decimal(ByteCount bytes, BoxRequest &request)
 
 } // namespace
 
-void PrepareOutOfMemoryBox(int argc, char **argv)
+void PrepareOutOfMemoryBox(int argc, char **argv, FatalBoxMaker makeBox)
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
@@ -134,7 +127,7 @@ void PrepareOutOfMemoryBox(int argc, char **argv)
     if (boxProcess == 0) {
         ::close(pair[0]);
         boxSocket = pair[1];
-        ServeBox(argc, argv);
+        ServeBox(argc, argv, makeBox);
     }
     ::close(pair[1]);
     if (boxProcess < 0) {
@@ -159,11 +152,11 @@ void OutOfMemory(std::size_t count, std::size_t size)
     }
     BoxRequest request = {};
     Decimal(ByteCount(std::uint64_t{count}) * ByteCount(std::uint64_t{size}), request);
-    static const char kHead[] = "运行时出错!\r\n\r\n错误信息：分配 ";
-    static const char kTail[] = " 字节内存失败!\r\n";
-    WriteAll(kHead, sizeof kHead - 1);
-    WriteAll(request.bytes, __builtin_strlen(request.bytes));
-    WriteAll(kTail, sizeof kTail - 1);
+    for (const char *piece :
+         {fatal_text::kHead, fatal_text::kMessageLabel, fatal_text::kAllocationBefore,
+          static_cast<const char *>(request.bytes), fatal_text::kAllocationAfter,
+          fatal_text::kLineBreak})
+        WriteFatalText(piece, __builtin_strlen(piece));
 
     if (boxSocket >= 0) {
         // A termination request while the box waits (SIGTERM, SIGINT, SIGHUP: the program's
@@ -173,7 +166,7 @@ void OutOfMemory(std::size_t count, std::size_t size)
         ending.sa_handler = [](int) {
             if (boxProcess > 0)
                 ::kill(boxProcess, SIGKILL);
-            ::_exit(255);
+            EndFatally(FatalEnd::kAtOnce);
         };
         sigemptyset(&ending.sa_mask);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) {
@@ -194,7 +187,7 @@ void OutOfMemory(std::size_t count, std::size_t size)
     }
     // ReleaseGlobals does not run, and nothing else of the program's needs releasing: the
     // process ends here, on whatever thread and at whatever depth the request failed.
-    ::_exit(255);
+    EndFatally(FatalEnd::kAtOnce);
 }
 
 } // namespace deskcalc

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The session bus: whether there is one that answers, and the toolkit's connection where not.
+
 #include "session_bus.h"
 
 #include <QDBusConnection>

@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The deskcalc authors
 // SPDX-License-Identifier: MIT
 
+// The choice of X11 or Wayland for Qt, the watch of Qt's own start of it, and the fatal end of a
+// start without a window system.
+
 #include "window_system.h"
 
-#include "fatal_error.h"
+#include "fatal_end.h"
 #include "runtime_folder.h"
 #include "xlib_connection.h"
 
@@ -193,8 +196,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     std::string line = cause.simplified().toUtf8().toStdString();
     if (const std::string memory = PluginOutOfMemory(cause); !memory.empty())
         line = memory;
-    WindowCannotBeCreated("the window system could not be started: " + line);
-    std::_Exit(255); // inside Qt's start: nothing of the program's to release yet
+    // Inside Qt's start: nothing of the program's to release yet.
+    WindowCannotBeCreated("the window system could not be started: " + line, FatalEnd::kAtOnce);
 }
 
 // Qt's X11 plugin ends the process with status 1 once it finds its connection to the X server
@@ -224,12 +227,12 @@ bool EndsOnLostDisplay(QtMsgType type, const QString &text)
     }
     const std::string display = Variable("DISPLAY");
     if (starting) {
-        WindowCannotBeCreated("the X display " + display + " went away while the window was made");
-    } else {
-        const std::string line = "deskcalc: the X display " + display + " went away\n";
-        WriteFatalText(line.data(), line.size());
+        WindowCannotBeCreated("the X display " + display + " went away while the window was made",
+                              FatalEnd::kAtOnce);
     }
-    std::_Exit(255); // as Qt would have ended it, only with the program's status
+    const std::string line = "deskcalc: the X display " + display + " went away\n";
+    WriteFatalText(line.data(), line.size());
+    EndFatally(FatalEnd::kAtOnce); // as Qt would have ended it, only with the program's status
 }
 
 // Once the window is on screen: every message goes its usual way, but for the lost display's and
@@ -254,7 +257,7 @@ std::array<struct sigaction, kCrashSignals.size()> crashActionsBefore{};
 [[noreturn]] void EndFailedStart()
 {
     WriteFatalText(failedStartText.data(), failedStartText.size());
-    std::_Exit(255);
+    EndFatally(FatalEnd::kAtOnce);
 }
 
 extern "C" void OnCrashWhileStarting(int)
@@ -264,10 +267,11 @@ extern "C" void OnCrashWhileStarting(int)
 
 void EndFailuresWhileStarting(const std::string &display)
 {
-    failedStartText = FatalErrorText(QStringLiteral("载入启动窗口失败"), 0).toStdString() +
-                      "deskcalc: the window system could not be started: the connection to the X "
-                      "display " +
-                      display + " failed while Qt made it\n";
+    failedStartText =
+        FatalErrorText(QString::fromUtf8(fatal_text::kWindowNotCreated), 0).toStdString() +
+        "deskcalc: the window system could not be started: the connection to the X "
+        "display " +
+        display + " failed while Qt made it\n";
     EndBrokenXlibConnectionsBy(EndFailedStart); // until Qt's X11 plugin sets its own
     struct sigaction action = {};
     action.sa_handler = OnCrashWhileStarting;
@@ -390,12 +394,13 @@ void WindowSystemStart::Shown()
     qInstallMessageHandler(WatchForLostDisplay);
 }
 
-int WindowCannotBeCreated(const std::string &cause)
+void WindowCannotBeCreated(const std::string &cause, FatalEnd end)
 {
-    const std::string text = FatalErrorText(QStringLiteral("载入启动窗口失败"), 0).toStdString() +
-                             "deskcalc: " + cause + "\n";
+    const std::string text =
+        FatalErrorText(QString::fromUtf8(fatal_text::kWindowNotCreated), 0).toStdString() +
+        "deskcalc: " + cause + "\n";
     WriteFatalText(text.data(), text.size());
-    return -1;
+    EndFatally(end);
 }
 
 } // namespace deskcalc

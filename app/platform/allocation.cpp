@@ -5,26 +5,27 @@
 // program through OutOfMemory with the number of bytes asked for, rather than returning a null
 // that the caller would answer with a crash or an abort.
 //
-// - C++'s replaceable operator new, the one standard hook that is told the size: for the
-//   program's own requests and Qt's, whatever C library lies below.
+// - C++'s replaceable operator new, for the program's own requests and Qt's that go through new.
 // - glibc's malloc, calloc, realloc, reallocarray and posix_memalign, replaced the way glibc
-//   supports (symbol interposition): for the requests of the C libraries below Qt. Answered
-//   with a null block instead, 24 of 40 sessions (a start and keys, one request failed in each
-//   through a preloaded library) ended in a crash (10), an abort (8: GLib, or Qt's std::bad_alloc
-//   that nothing catches), a hang (5) or another library's exit (1). Each hands the request on,
-//   unchanged, to the definition that would have had it, and reports only a failure for want of
-//   memory (ENOMEM); every other outcome, and every function the program's libraries do not call
-//   (memalign, valloc, pvalloc, ...), stays glibc's. Where something else supplies malloc (a
-//   preloaded allocator or checker, a sanitizer's runtime) or the program runs under valgrind, they
-//   only hand requests on.
-// - glibc's pthread_create, for a thread's stack, the one large request that does not go
-//   through malloc: glibc answers it with EAGAIN, as it does a limit on threads, and Qt's
-//   painting then waits for ever on the thread that never came (measured: under an address
-//   space limit of 104 or 112 MiB the program no longer ends, not even on request). A stack of the
-//   same size that cannot be mapped either tells the two apart; a limit on threads stays the
-//   toolkit's to answer.
+//   supports (symbol interposition, the next definition found with dlsym). Qt's containers and
+//   the C libraries below Qt allocate through these, not through new, and answer a null block
+//   with an abort or a crash: a QString that cannot grow throws std::bad_alloc from Q_CHECK_PTR,
+//   which nothing catches and which names no size. Without these, allocation_test's toolkit
+//   string ends in SIGABRT, and starts under address-space limits just above the smallest that
+//   maps the program (deskcalc_out_of_memory.py) crash or hang instead. Each hands the request
+//   on, unchanged, to the definition that would have had it, and reports only a failure for want
+//   of memory (ENOMEM); every other outcome, and every function the program's libraries do not
+//   call (memalign, valloc, pvalloc, ...), stays glibc's. Where something else supplies malloc (a
+//   preloaded allocator or checker, a sanitizer's runtime) or the program runs under valgrind,
+//   they only hand requests on.
+// - glibc's pthread_create, for a thread's stack, the one large request that does not go through
+//   malloc: glibc answers it with EAGAIN, as it does a limit on threads, and the toolkit waits for
+//   ever on a thread of its pool that never came (allocation_test's thread beyond the limit). A
+//   stack of the same size that cannot be mapped either tells the two apart; a limit on threads
+//   stays the toolkit's to answer.
 // Sanitizer builds have none of this: the sanitizers bring allocation functions of their own.
 
+#include "fatal_end.h"
 #include "out_of_memory.h"
 
 #include <atomic>
@@ -204,8 +205,7 @@ void WriteDecimal(std::size_t number)
         digits[--at] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    [[maybe_unused]] const ssize_t written =
-        ::write(STDERR_FILENO, digits + at, sizeof digits - at);
+    deskcalc::WriteFatalText(digits + at, sizeof digits - at);
 }
 
 void TellFailing(std::size_t count, std::size_t size)
@@ -215,11 +215,11 @@ void TellFailing(std::size_t count, std::size_t size)
     static const char kHead[] = "deskcalc: failing ";
     static const char kTimes[] = " × ";
     static const char kTail[] = " bytes\n";
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, kHead, sizeof kHead - 1);
+    deskcalc::WriteFatalText(kHead, sizeof kHead - 1);
     WriteDecimal(count);
-    written = ::write(STDERR_FILENO, kTimes, sizeof kTimes - 1);
+    deskcalc::WriteFatalText(kTimes, sizeof kTimes - 1);
     WriteDecimal(size);
-    written = ::write(STDERR_FILENO, kTail, sizeof kTail - 1);
+    deskcalc::WriteFatalText(kTail, sizeof kTail - 1);
 }
 
 const struct RequestCount {
