@@ -4,7 +4,7 @@
 
 """End-to-end test of an installed deskcalc on a real X server.
 
-Runs on a private Xvfb display (1920 x 1080; tools/private_display.sh starts it, and the test
+Runs on a private Xvfb display (1920 x 1080; tools/setup/private_display.sh starts it, and the test
 runs itself under that helper when it has no display of its own) and starts a private session
 bus with the accessibility bus, runs the installed program there and works it as a user and a screen reader would:
 xdotool moves and clicks the pointer and types keys, xprop and xwininfo read the window's
@@ -136,14 +136,14 @@ def cannot_run(program, missing):
 
 
 def private_display():
-    """The private X display tools/private_display.sh started for this test (its name, such as
+    """The private X display tools/setup/private_display.sh started for this test (its name, such as
     ":3"). Without one the test runs itself again under that helper, which ends with 77 when Xvfb
     is missing. Called first thing, before anything is started that would be left behind."""
     display = os.environ.get("DESKCALC_PRIVATE_DISPLAY")
     if display:
         return display
     helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                          "tools", "private_display.sh")
+                          "tools", "setup", "private_display.sh")
     sys.stdout.flush()
     sys.stderr.flush()
     os.execv("/bin/bash", ["bash", os.path.normpath(helper), "--", sys.executable,
