@@ -66,15 +66,19 @@ if ! command -v reuse >/dev/null; then
     echo "deskcalc: reuse is missing; tools/setup/install-deps.sh test installs it" >&2
     exit 1
 fi
-licensed=.
+# A copy of the project's files: reuse lints every file of a folder git does not manage. In a
+# git checkout git's own lists (tracked or not) are exactly the project's files: the tracked ones
+# that are there. Elsewhere (an unpacked source archive, or a git work tree whose repository is out
+# of reach) every file but what .gitignore names: the builds and Python's caches.
+licensed=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-licences.XXXXXX")
+trap 'rm -rf "$licensed"' EXIT
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    # A copy of the tracked files that are there: reuse lints every file of a folder git does not
-    # manage, and git's own lists (tracked or not) are exactly the project's files.
-    licensed=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-licences.XXXXXX")
-    trap 'rm -rf "$licensed"' EXIT
     git ls-files -z --cached |
         while IFS= read -r -d '' file; do if [ -f "$file" ]; then printf '%s\0' "$file"; fi; done |
         tar --null -T - -cf - | tar -xf - -C "$licensed"
+else
+    tar --exclude=./build --exclude=./compile_commands.json --exclude=.cache \
+        --exclude=__pycache__ --exclude=./.git -cf - . | tar -xf - -C "$licensed"
 fi
 # (Outside git, reuse says that it found no version control; that is meant here.)
 if ! (cd "$licensed" && reuse lint --quiet 2>/dev/null); then
