@@ -47,14 +47,17 @@ mapfile -t stages < <(ctest --test-dir build/check --show-only=json-v1 |
 rows=() failed=()
 for name in install "${stages[@]}"; do
     begin=- took=- result=skipped
-    [ -f "$logs/$name.time" ] && read -r begin took result <"$logs/$name.time"
+    if [ -f "$logs/$name.time" ]; then
+        read -r begin took result <"$logs/$name.time"
+        begin=${begin}s took=${took}s
+    fi
     case $result in
     0) what=passed ;;
     skipped) what="not run" ;;
     *) what="FAILED ($result), log: $logs/$name.log" ;;
     esac
     [ "$result" = 0 ] || failed+=("$name")
-    rows+=("$(printf '%s %-13s %5ss %5ss  %s' "${begin/-/999999}" "$name" "$begin" "$took" "$what")")
+    rows+=("$(printf '%s %-13s %6s %6s  %s' "${begin/-/999999s}" "$name" "$begin" "$took" "$what")")
 done
 printf '\n%-13s %6s %6s  %s\n' stage start time result
 printf '%s\n' "${rows[@]}" | sort -n -s -k1,1 | cut -d' ' -f2-
