@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh run
+tools/setup/install-deps.sh run
 cmake --preset package >/dev/null
 
 cmake --build --preset package --target deskcalc
@@ -25,7 +25,7 @@ screenshot="$PWD/build/deskcalc.png"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-run.XXXXXX")
 calc_pid=""
 
-. tools/private_display.sh
+. tools/setup/private_display.sh
 stop_all() {
     trap - INT TERM EXIT
     if [ -n "$calc_pid" ] && kill -0 "$calc_pid" 2>/dev/null; then

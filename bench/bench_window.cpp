@@ -3,27 +3,25 @@
 
 // Qt Test benchmarks of the window (QBENCHMARK): a key's click until the display's new pixels
 // are in the window system, and creating and showing the window. Each case has a second row, a
-// plain Qt Widgets window of the same shape measured the same way in the same run, so that the
-// figures read as ratios on any machine. Pass -median N for the median of N runs.
+// plain Qt Widgets window measured the same way in the same run, so that the figures read as
+// ratios on any machine: for the start-up, the start-up ruler's window of deskcalc's shape
+// (tools/startup/calculator_shape.h). Pass -median N for the median of N runs.
 //
 // The pixels are read back from the window system (QScreen::grabWindow: the backing store on the
 // offscreen platform, the X server under xcb), not rendered again, so a click is counted as done
 // only once its new display is really there.
 
 #include "button.h"
+#include "calculator_shape.h"
 #include "font_description.h"
 #include "form_table.h"
 #include "main_window.h"
-#include "program.h"
 #include "shell.h"
 #include "trans_label.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -33,14 +31,10 @@
 #include <array>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 using namespace deskcalc;
 
 namespace {
-
-// The skin picture is one row taller than the window; the plain window paints one of that size.
-constexpr QSize kSkinSize(283, 486);
 
 // How long a window may take to be exposed before the case fails instead of hanging.
 constexpr int kExposeTimeoutMs = 5000;
@@ -56,16 +50,6 @@ QRect FormRect(std::string_view objectName)
 {
     const ControlRow &row = FormRow(objectName);
     return {row.left, row.top, row.width, row.height};
-}
-
-std::vector<QRect> KeyRects()
-{
-    std::vector<QRect> keys;
-    for (const ControlRow &row : kMainWindowForm) {
-        if (row.kind == ControlKind::Button)
-            keys.emplace_back(row.left, row.top, row.width, row.height);
-    }
-    return keys;
 }
 
 // Handles events until the window system has exposed the window; Qt paints and flushes an
@@ -127,43 +111,6 @@ private:
     QLabel display_{this};
     QPushButton seven_{QStringLiteral("7"), this};
     QPushButton clear_{QStringLiteral("C"), this};
-};
-
-// The start-up baseline: a window of the calculator's shape made of stock widgets. It paints a
-// picture of the skin's size and carries eighteen push buttons with icons at the keys' places
-// and a label at the display's place; the picture and icons are made with each window, as the
-// calculator decodes its own with each window.
-class PlainFaceWindow : public QWidget
-{
-public:
-    PlainFaceWindow()
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-          skin_(kSkinSize, QImage::Format_RGB32)
-    {
-        setFixedSize(kMainWindowWidth, kMainWindowHeight);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        skin_.fill(QColor(0x3c, 0x5a, 0x78));
-        for (const QRect &place : KeyRects()) {
-            QImage face(place.size(), QImage::Format_RGB32);
-            face.fill(QColor(0xd0, 0xd8, 0xe0));
-            auto *key = new QPushButton(this);
-            key->setGeometry(place);
-            key->setIcon(QIcon(QPixmap::fromImage(face)));
-            key->setIconSize(place.size());
-        }
-        auto *display = new QLabel(this);
-        display->setGeometry(FormRect(kDisplayLabelName));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, skin_);
-    }
-
-private:
-    QImage skin_;
 };
 
 } // namespace
@@ -245,7 +192,7 @@ private slots:
             QVERIFY(WaitUntilExposed(*shell.Window()));
             QVERIFY(SameOnScreen(*shell.Window()));
         } else {
-            PlainFaceWindow window;
+            startup::CalculatorShape window;
             window.show();
             QVERIFY(WaitUntilExposed(window));
             QVERIFY(SameOnScreen(window));
@@ -261,7 +208,7 @@ private slots:
         } else {
             QBENCHMARK
             {
-                PlainFaceWindow window;
+                startup::CalculatorShape window;
                 window.show();
                 QVERIFY(WaitUntilExposed(window));
             }
@@ -279,7 +226,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    // `make bench` runs every bench_* program, also where there is no display.
+    // The bench workflow preset runs every bench_* program, also where there is no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,7 +14,7 @@
 #
 # Built with SOURCE_DATE_EPOCH set (Debian's builders set it from the changelog; here the last
 # commit's time will do), two builds of the same sources give the same .deb byte for byte:
-# tools/check-package.sh checks that.
+# tools/check/package.sh checks that.
 
 set(CPACK_PACKAGE_NAME deskcalc)
 set(CPACK_PACKAGE_VENDOR "deskcalc developers")

@@ -37,7 +37,7 @@ constexpr int kTallestPixelHeight = 10000;
 
 // The form's faces are Windows faces that a Linux desktop does not have. Each maps to the
 // installed CJK faces in order of preference: Debian's fonts-wqy-microhei (which
-// tools/install-deps.sh installs) gives "WenQuanYi Micro Hei", a sans face close to
+// tools/setup/install-deps.sh installs) gives "WenQuanYi Micro Hei", a sans face close to
 // "微软雅黑" and covering every character the captions use ("⊙", "×", "÷"); the Noto CJK faces
 // are taken instead when present. "宋体" is a serif face; a CJK serif is preferred for it, and
 // the sans faces stand in when no serif is installed.

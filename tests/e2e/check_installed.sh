@@ -13,7 +13,7 @@
 #                                             fields, copyright, changelog and exactly the
 #                                             expected files
 #   check_installed.sh deb DEB SOURCE_DIR     the same checks of a .deb built already
-#                                             (tools/check-package.sh checks its package so)
+#                                             (tools/check/package.sh checks its package so)
 #
 # Prints what it checks. Exit status 0: all good; 1: a check failed; 77: the tool is missing.
 set -uo pipefail

@@ -18,40 +18,22 @@ Usage: deskcalc_display_lost.py PROGRAM [RUNS]
 
 import os
 import random
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, run, wait_for  # noqa: E402
+import harness  # noqa: E402
+from harness import environment, run  # noqa: E402
 
 FATAL = "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"
 LATEST_MOMENT = 0.15  # seconds after the start: the window is usually up by then
 
 
-def start_server():
-    """A new Xvfb on a free display; returns (process, display name)."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                               "-screen", "0", "1920x1080x24"], pass_fds=[write_end],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    with os.fdopen(read_end) as told:
-        number = told.readline().strip()
-    if not number:
-        server.kill()
-        server.wait()
-        raise Failed("Xvfb did not start")
-    return server, ":" + number
-
-
 def one_run(program, env, moment):
     """Starts the program on a server of its own and ends the server `moment` seconds later, or
     with moment None once the window is on screen; returns (status, stderr, display, mapped)."""
-    server, display = start_server()
+    server, display = harness.start_xvfb(noreset=False)
     run_env = dict(env, DISPLAY=display)
     program_run = subprocess.Popen([program], env=run_env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -77,26 +59,16 @@ def one_run(program, env, moment):
 
 
 def main():
-    args = sys.argv[1:]
-    if len(args) not in (1, 2):
-        print(__doc__.strip().splitlines()[-1])
-        return 2
+    args = harness.arguments(__doc__, 1, 2)
     program = args[0]
     runs = int(args[1]) if len(args) == 2 else 30
-    missing = [tool for tool in ("Xvfb", "xdotool", "timeout") if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-display-lost.")
-    try:
+    def checks(report, workdir):
         runtime = os.path.join(workdir, "runtime")
         os.mkdir(runtime, 0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY",
-                                    "SESSION_MANAGER"))}
-        env.update(HOME=workdir, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+        env = environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY",
+                           "SESSION_MANAGER"), HOME=workdir, XDG_RUNTIME_DIR=runtime,
+                          LC_ALL="C.UTF-8")
 
         status, error, display, mapped = one_run(program, env, None)
         report.require(mapped, "the window was on screen before its display went away",
@@ -120,13 +92,9 @@ def main():
                          ("one line" if lost else "the fatal text and its cause") + ", then 255",
                          f"status {status}, {error[-200:]!r}")
         print(f"outcomes: {outcomes}", flush=True)
-    except Failed as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(checks, "display-lost", ["Xvfb", "xdotool", "timeout"],
+                        programs=[program], display=False)
 
 
 if __name__ == "__main__":

@@ -24,15 +24,14 @@ Usage: deskcalc_fault_injection.py PROGRAM [SEED]
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run, wait_for  # noqa: E402
+import harness  # noqa: E402
+from harness import environment, run, wait_for, windows  # noqa: E402
 
 GUARD_SECONDS = 30  # timeout's limit for one run; a program still there then hangs
 BOX_WAIT_SECONDS = 5  # how long the program waits for its box to paint
@@ -45,14 +44,6 @@ SESSION = ["Tab", "space", "Tab", "Tab", "space", "Return", "Tab", "Tab", "Tab",
 FIRST = 6  # every request up to here is failed in turn
 STEP = 1.6  # then one request in each such step
 SAMPLE = 16  # and this many, at random, from the last quarter
-
-
-def windows(env):
-    """The visible windows of the program and its box, by id: their names."""
-    found = run(["xdotool", "search", "--onlyvisible", "--class", "deskcalc"], env=env,
-                check=False).stdout.split()
-    return {window: run(["xdotool", "getwindowname", window], env=env, check=False).stdout.strip()
-            for window in found}
 
 
 def children(pid):
@@ -145,24 +136,13 @@ def requests_to_fail(total, seed):
 
 
 def main():
-    args = sys.argv[1:]
-    if len(args) not in (1, 2):
-        print(__doc__.strip().splitlines()[-1])
-        return 2
+    args = harness.arguments(__doc__, 1, 2)
     program = args[0]
     seed = int(args[1]) if len(args) == 2 else 15
-    missing = [tool for tool in ("Xvfb", "xdotool", "timeout") if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-faults.")
-    try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-        env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
+    def checks(report, workdir):
+        env = environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"),
+                          DISPLAY=harness.private_display(), HOME=workdir, LC_ALL="C.UTF-8")
 
         status, text, _, _ = one_run(program, env, workdir, 0)
         counted = COUNT.search(text)
@@ -229,13 +209,8 @@ def main():
         report.check(waited is not None and waited < GUARD_SECONDS,
                      "a box that does not paint is given up after its wait",
                      f"{waited:.1f} s" if waited else "no run reached the box")
-    except Failed as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(checks, "faults", ["Xvfb", "xdotool", "timeout"], programs=[program])
 
 
 if __name__ == "__main__":

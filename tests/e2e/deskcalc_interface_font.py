@@ -13,16 +13,13 @@ Usage: deskcalc_interface_font.py PROGRAM MANAGER
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (SKIP, Failed, Report, _stop, private_display, read_ppm,  # noqa: E402
-                          run)
+import harness  # noqa: E402
+from harness import EXIT_RECT, Failed, environment, read_ppm, run, stop  # noqa: E402
 
-EXIT_RECT = (112, 115, 160, 56)  # the EXIT caption, in the window's own pixels
 FONT = "DejaVu Serif 20"  # far from Qt's default sans at its size
 
 
@@ -38,7 +35,7 @@ def screenshot(program, env, path):
         run(["sleep", "1"])  # the first drawing done
         run(["import", "-window", found[0], path], env=env)
     finally:
-        _stop(process)
+        stop(process)
 
 
 def differing_pixels(first, second, outside_exit=False):
@@ -59,47 +56,33 @@ def differing_pixels(first, second, outside_exit=False):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    program, manager_program = map(os.path.abspath, sys.argv[1:])
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert")
-               if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
+    program, manager_program = map(os.path.abspath, harness.arguments(__doc__, 2))
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-font.")
-    manager = None
-    try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND", "XDG_CURRENT", "SESSION_MANAGER"))}
-        env.update(DISPLAY=display, HOME=workdir)
-        plain = os.path.join(workdir, "plain.png")
-        screenshot(program, env, plain)
-        manager = subprocess.Popen([manager_program, FONT], env=env, stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, text=True)
-        report.require(manager.stdout.readline().strip() == "ready",
-                       "the settings manager published " + FONT)
-        published = os.path.join(workdir, "published.png")
-        screenshot(program, env, published)
-        changed = differing_pixels(plain, published)
-        report.check(changed > 50, "the EXIT caption is drawn in the published font",
-                     f"{changed} pixels differ")
-        elsewhere = differing_pixels(plain, published, outside_exit=True)
-        report.check(elsewhere == 0, "nothing else in the window changes",
-                     f"{elsewhere} pixels differ")
-    except (Failed, subprocess.TimeoutExpired, ValueError, IndexError) as failure:
-        print(f"stopped: {failure!r}", flush=True)
-        report.failures += 1
-    finally:
-        if manager:
-            _stop(manager)
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+    def checks(report, workdir):
+        manager = None
+        try:
+            env = environment(("QT_", "WAYLAND", "XDG_CURRENT", "SESSION_MANAGER"),
+                              DISPLAY=harness.private_display(), HOME=workdir)
+            plain = os.path.join(workdir, "plain.png")
+            screenshot(program, env, plain)
+            manager = subprocess.Popen([manager_program, FONT], env=env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, text=True)
+            report.require(manager.stdout.readline().strip() == "ready",
+                           "the settings manager published " + FONT)
+            published = os.path.join(workdir, "published.png")
+            screenshot(program, env, published)
+            changed = differing_pixels(plain, published)
+            report.check(changed > 50, "the EXIT caption is drawn in the published font",
+                         f"{changed} pixels differ")
+            elsewhere = differing_pixels(plain, published, outside_exit=True)
+            report.check(elsewhere == 0, "nothing else in the window changes",
+                         f"{elsewhere} pixels differ")
+        finally:
+            if manager:
+                stop(manager)
+
+    return harness.main(checks, "font", ["Xvfb", "xdotool", "import", "convert"],
+                        programs=[program, manager_program])
 
 
 if __name__ == "__main__":

@@ -29,7 +29,8 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, private_display, run, wait_for  # noqa: E402
+import harness  # noqa: E402
+from harness import environment, run, wait_for  # noqa: E402
 
 GUARD_SECONDS = 15  # a start that has neither mapped its window nor ended by then hangs
 FATAL_TEXT = "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"
@@ -80,10 +81,8 @@ def outcome(command, env, cause, preexec=None):
 
 
 def base_environment(display, home):
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_RUNTIME"))}
-    env.update(DISPLAY=display, HOME=home)
-    return env
+    return environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_RUNTIME"), DISPLAY=display,
+                       HOME=home)
 
 
 def ordinary_user(workdir):
@@ -228,30 +227,17 @@ def check_frozen_bus(program, display, workdir, report):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    program = sys.argv[1]
-    missing = [tool for tool in ("Xvfb", "xdotool", "prlimit", "setpriv", "dbus-daemon")
-               if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-limits.")
-    os.chmod(workdir, 0o755)  # the ordinary user's home lies inside
-    try:
+    program = harness.arguments(__doc__, 1)[0]
+
+    def checks(report, workdir):
+        display = harness.private_display()
+        os.chmod(workdir, 0o755)  # the ordinary user's home lies inside
         check_threads(program, display, workdir, report)
         check_files(program, display, workdir, report)
         check_frozen_bus(program, display, workdir, report)
-    except (Failed, subprocess.TimeoutExpired) as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(checks, "limits", ["Xvfb", "xdotool", "prlimit", "setpriv", "dbus-daemon"],
+                        programs=[program])
 
 
 if __name__ == "__main__":

@@ -17,14 +17,13 @@ Usage: deskcalc_logout.py PROGRAM PROBE
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run  # noqa: E402
+import harness  # noqa: E402
+from harness import environment, run, stop  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -40,74 +39,61 @@ def cpu_seconds(pid):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    program, probe = map(os.path.abspath, sys.argv[1:])
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
+    program, probe = map(os.path.abspath, harness.arguments(__doc__, 2))
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-logout.")
-    manager = None
-    try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND", "SESSION_MANAGER"))}
-        env.update(DISPLAY=display, HOME=workdir, ICEAUTHORITY=os.path.join(workdir, "ice"))
-        for how in ("logout", "vanish"):
-            manager = subprocess.Popen([probe, program], env=env, stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE, text=True, cwd=workdir)
-            started = manager.stdout.readline().split()
-            report.require(started[:1] == ["started"], "the session manager started the program",
-                           " ".join(started))
-            pid = int(started[1])
-            found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                         str(pid)], timeout=30, env=env, check=False).stdout.split()
-            report.require(bool(found), "the window was mapped")
-            manager.stdin.write(how + "\n")
-            manager.stdin.flush()
-            if how == "logout":
-                answers = manager.stdout.read().split("\n")
-                status = manager.wait(60)
-                report.check("saved yes" in answers, "the program lets the logout proceed",
-                             " / ".join(answers))
-                report.check("ended 0" in answers and status == 0,
-                             "told to die, the program ends with status 0", " / ".join(answers))
-            else:
-                vanished = manager.stdout.readline().strip()
-                time.sleep(1)  # the program has seen the connection break
-                before = cpu_seconds(pid)
-                time.sleep(2)
-                after = cpu_seconds(pid)
-                spent = after - before if before is not None and after is not None else None
-                still = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
-                            check=False).stdout.split()
-                report.check(vanished == "vanished" and spent is not None and bool(still),
-                             "the session manager gone, the program goes on with its window",
-                             f"{vanished}; window {still}; ended: {spent is None}")
-                report.check(spent is not None and spent < 1.0,
-                             "and it waits without spinning on the broken connection",
-                             f"{spent} s of processor time in 2 s")
-                manager.stdin.write("end\n")
+    def checks(report, workdir):
+        manager = None
+        try:
+            env = environment(("QT_", "WAYLAND", "SESSION_MANAGER"),
+                              DISPLAY=harness.private_display(), HOME=workdir,
+                              ICEAUTHORITY=os.path.join(workdir, "ice"))
+            for how in ("logout", "vanish"):
+                manager = subprocess.Popen([probe, program], env=env, stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, text=True, cwd=workdir)
+                started = manager.stdout.readline().split()
+                report.require(started[:1] == ["started"],
+                               "the session manager started the program", " ".join(started))
+                pid = int(started[1])
+                found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
+                             "--pid", str(pid)], timeout=30, env=env, check=False).stdout.split()
+                report.require(bool(found), "the window was mapped")
+                manager.stdin.write(how + "\n")
                 manager.stdin.flush()
-                answers = manager.stdout.read().split("\n")
-                status = manager.wait(60)
-                report.check("ended 0" in answers and status == 0,
-                             "then a termination request ends it with status 0",
-                             " / ".join(answers))
-            manager = None
-    except (Failed, subprocess.TimeoutExpired, IndexError) as failure:
-        print(f"stopped: {failure!r}", flush=True)
-        report.failures += 1
-    finally:
-        if manager:
-            _stop(manager)
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+                if how == "logout":
+                    answers = manager.stdout.read().split("\n")
+                    status = manager.wait(60)
+                    report.check("saved yes" in answers, "the program lets the logout proceed",
+                                 " / ".join(answers))
+                    report.check("ended 0" in answers and status == 0,
+                                 "told to die, the program ends with status 0", " / ".join(answers))
+                else:
+                    vanished = manager.stdout.readline().strip()
+                    time.sleep(1)  # the program has seen the connection break
+                    before = cpu_seconds(pid)
+                    time.sleep(2)
+                    after = cpu_seconds(pid)
+                    spent = after - before if before is not None and after is not None else None
+                    still = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                                check=False).stdout.split()
+                    report.check(vanished == "vanished" and spent is not None and bool(still),
+                                 "the session manager gone, the program goes on with its window",
+                                 f"{vanished}; window {still}; ended: {spent is None}")
+                    report.check(spent is not None and spent < 1.0,
+                                 "and it waits without spinning on the broken connection",
+                                 f"{spent} s of processor time in 2 s")
+                    manager.stdin.write("end\n")
+                    manager.stdin.flush()
+                    answers = manager.stdout.read().split("\n")
+                    status = manager.wait(60)
+                    report.check("ended 0" in answers and status == 0,
+                                 "then a termination request ends it with status 0",
+                                 " / ".join(answers))
+                manager = None
+        finally:
+            if manager:
+                stop(manager)
+
+    return harness.main(checks, "logout", ["Xvfb", "xdotool"], programs=[program, probe])
 
 
 if __name__ == "__main__":

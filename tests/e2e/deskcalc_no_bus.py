@@ -20,14 +20,13 @@ Usage: deskcalc_no_bus.py PROGRAM
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run, wait_for  # noqa: E402
+import harness  # noqa: E402
+from harness import run, stop, wait_for  # noqa: E402
 
 
 def processes_with(marker):
@@ -126,7 +125,7 @@ def session(program, display, workdir, name, runtime, report):
         report.check(status == 0, f"{name}: a termination request ends the program with status 0",
                      f"status {status}")
     finally:
-        _stop(process)
+        stop(process)
     left = processes_with("HOME=" + home)
     report.check(not left, f"{name}: no process of the program's is left behind",
                  "; ".join(f"{pid} {command}" for pid, command in left))
@@ -149,20 +148,11 @@ def session(program, display, workdir, name, runtime, report):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    program = sys.argv[1]
-    missing = [tool for tool in ("Xvfb", "xdotool", "dbus-launch") if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
+    program = harness.arguments(__doc__, 1)[0]
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-no-bus.")
-    os.chmod(workdir, 0o755)  # the other user's runtime folder lies inside
-    try:
+    def checks(report, workdir):
+        display = harness.private_display()
+        os.chmod(workdir, 0o755)  # the other user's runtime folder lies inside
         # The D-Bus library needs the machine's id to launch a bus; without one no start could.
         if not any(os.path.exists(path)
                    for path in ("/etc/machine-id", "/var/lib/dbus/machine-id")):
@@ -174,13 +164,8 @@ def main():
             session(program, display, workdir, "another-users-bus", runtime, report)
         else:
             print("not run: a bus of another user's (needs root to hand a socket to nobody)")
-    except (Failed, subprocess.TimeoutExpired) as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(checks, "no-bus", ["Xvfb", "xdotool", "dbus-launch"], programs=[program])
 
 
 if __name__ == "__main__":

@@ -28,12 +28,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (KEYS, SCREEN, SKIP, WINDOW_SIZE, Desktop, Failed, Report,  # noqa: E402
-                          _stop, cannot_run, missing_tools, run)
+import harness  # noqa: E402
+from harness import KEYS, SCREEN, WINDOW_SIZE, Failed, run, stop, wait_for  # noqa: E402
 
 ORCA = "/usr/bin/orca"
 PLACE = ((SCREEN[0] - WINDOW_SIZE[0]) // 2, (SCREEN[1] - WINDOW_SIZE[1]) // 2)
@@ -191,21 +190,13 @@ class Session:
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1")
         self.env = env
 
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"], "xvfb",
-                    pass_fds=[write_end])
-        os.close(write_end)
-        env["DISPLAY"] = ":" + Desktop._read_line(read_end, 20, "Xvfb did not report its display")
+        _, env["DISPLAY"] = harness.start_xvfb(
+            spawn=lambda args, **kwargs: self.spawn(args, "xvfb", **kwargs))
 
         # The accessibility bus and its registry are started by the session bus on demand, in
         # the bus's process group.
-        read_end, write_end = os.pipe()
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     f"--print-address={write_end}"], "dbus", pass_fds=[write_end])
-        os.close(write_end)
-        env["DBUS_SESSION_BUS_ADDRESS"] = Desktop._read_line(read_end, 20,
-                                                          "dbus-daemon did not start")
+        _, env["DBUS_SESSION_BUS_ADDRESS"] = harness.start_bus(
+            env, spawn=lambda args, **kwargs: self.spawn(args, "dbus", **kwargs))
 
         socket = os.path.join(runtime, "speechd.sock")
         self.spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--log-level", "2",
@@ -213,7 +204,7 @@ class Session:
                      "--log-dir", self.workdir], "speechd", stdout=subprocess.DEVNULL,
                     env=dict(env, LANG="C.UTF-8"))  # a service: needs no generated locale
         env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
-        report.require(_wait(lambda: os.path.exists(socket), 20),
+        report.require(wait_for(lambda: os.path.exists(socket), 20),
                        "speech-dispatcher listens on its private socket")
 
         log = os.path.join(self.workdir, "orca-debug.log")
@@ -243,18 +234,9 @@ class Session:
                 os.killpg(process.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
                 pass
-            _stop(process)
+            stop(process)
         for log in self.logs:
             log.close()
-
-
-def _wait(predicate, timeout, interval=0.05):
-    end = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() >= end:
-            return False
-        time.sleep(interval)
-    return True
 
 
 def _translate(text, lang):
@@ -366,44 +348,32 @@ def main():
                         help="the language(s) to run; all when not given")
     args = parser.parse_args()
 
-    missing = missing_tools(["Xvfb", "dbus-daemon", "xdotool", "speech-dispatcher"])
-    if not os.path.exists(ORCA):
-        missing.append("orca")
-    if (status := cannot_run(args.program, missing)) is not None:
-        return status
+    def languages(report, workdir):
+        for lang in args.lang or list(LANGUAGES):
+            print(f"--- {lang}", flush=True)
+            folder = os.path.join(workdir, lang)
+            os.mkdir(folder)
+            session = Session(folder, lang)
+            harness.set_deadline(SECONDS_PER_LANGUAGE, f"the {lang} run")
+            try:
+                session.start(report)
+                work(session, args.program, report)
+            except Failed as failure:
+                print(f"stopped the {lang} run: {failure}", flush=True)
+                report.failures += 1
+            finally:
+                signal.alarm(0)
+                session.stop()
+                if args.artifacts:
+                    os.makedirs(args.artifacts, exist_ok=True)
+                    for name in os.listdir(folder):
+                        if name.endswith(".log"):
+                            shutil.copy(os.path.join(folder, name),
+                                        os.path.join(args.artifacts, f"orca-{lang}-{name}"))
 
-    def on_alarm(signum, frame):
-        raise Failed(f"the run took longer than {SECONDS_PER_LANGUAGE} s")
-
-    def on_term(signum, frame):
-        raise SystemExit(1)  # ctest's timeout: the finally blocks still end every process
-
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.signal(signal.SIGTERM, on_term)
-    report = Report()
-    for lang in args.lang or list(LANGUAGES):
-        print(f"--- {lang}", flush=True)
-        workdir = tempfile.mkdtemp(prefix="deskcalc-orca.")
-        session = Session(workdir, lang)
-        signal.alarm(SECONDS_PER_LANGUAGE)
-        try:
-            session.start(report)
-            work(session, args.program, report)
-        except Failed as failure:
-            print(f"stopped the {lang} run: {failure}", flush=True)
-            report.failures += 1
-        finally:
-            signal.alarm(0)
-            session.stop()
-            if args.artifacts:
-                os.makedirs(args.artifacts, exist_ok=True)
-                for name in os.listdir(workdir):
-                    if name.endswith(".log"):
-                        shutil.copy(os.path.join(workdir, name),
-                                    os.path.join(args.artifacts, f"orca-{lang}-{name}"))
-            shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+    return harness.main(languages, "orca", ["Xvfb", "dbus-daemon", "xdotool", "speech-dispatcher"],
+                        programs=[args.program], display=False,
+                        missing=[] if os.path.exists(ORCA) else ["orca"])
 
 
 if __name__ == "__main__":

@@ -23,15 +23,14 @@ Usage: deskcalc_out_of_memory.py PROGRAM [FIRST_MB LAST_MB STEP_MB]
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import SKIP, Failed, Report, _stop, private_display, run, wait_for  # noqa: E402
+import harness  # noqa: E402
+from harness import Failed, environment, run, wait_for, windows  # noqa: E402
 
 GUARD_SECONDS = 30  # timeout's limit for one start; a program still there then hangs
 HEAD = "运行时出错!\r\n\r\n错误信息："
@@ -42,14 +41,6 @@ NO_WINDOW = HEAD + "载入启动窗口失败\r\n"
 # 388 MB for the same 34 MB resident.
 ROOMY_MB = 160
 EXTRA_LIMITS = (250, 375)  # once 2 of 3 starts failed there, for an arena or a stack
-
-
-def windows(env):
-    """The visible windows of the display's one program, by name."""
-    found = run(["xdotool", "search", "--onlyvisible", "--class", "deskcalc"], env=env,
-                check=False).stdout.split()
-    return {window: run(["xdotool", "getwindowname", window], env=env, check=False).stdout.strip()
-            for window in found}
 
 
 def one_start(limit_mb, program, env, workdir):
@@ -121,26 +112,14 @@ def resting_address_space(program, env):
 
 
 def main():
-    args = sys.argv[1:]
-    if len(args) not in (1, 4):
-        print(__doc__.strip().splitlines()[-1])
-        return 2
+    args = harness.arguments(__doc__, 1, 4)
     program = args[0]
     first, last, step = (int(a) for a in args[1:]) if len(args) == 4 else (80, 240, 8)
-    missing = [tool for tool in ("Xvfb", "xdotool", "prlimit", "timeout")
-               if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing))
-        return SKIP
-    display = private_display()
 
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-oom.")
-    outcomes = []
-    try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-        env.update(DISPLAY=display, HOME=workdir, LC_ALL="C.UTF-8")
+    def checks(report, workdir):
+        outcomes = []
+        env = environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"),
+                          DISPLAY=harness.private_display(), HOME=workdir, LC_ALL="C.UTF-8")
 
         size, resident = resting_address_space(program, env)
         report.check(size < ROOMY_MB << 10,
@@ -185,13 +164,9 @@ def main():
         report.check("started" in outcomes, "the scan reaches limits where the program starts")
         report.check(any(o in ("ended", "box") for o in outcomes),
                      "the scan reaches limits where it cannot start")
-    except Failed as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(checks, "oom", ["Xvfb", "xdotool", "prlimit", "timeout"],
+                        programs=[program])
 
 
 if __name__ == "__main__":

@@ -22,12 +22,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (DISPLAY_RECT, KEYS, SKIP, WINDOW_PLACE, WINDOW_SIZE, Desktop,  # noqa: E402
-                          Failed, Report, ScreenReader, Window, _stop, cannot_run,
-                          expect_display, missing_tools, run, wait_for)
+import harness  # noqa: E402
+from harness import (DISPLAY_RECT, KEYS, WINDOW_PLACE, WINDOW_SIZE, Desktop, Failed,  # noqa: E402
+                     ScreenReader, Window, environment, expect_display, run, stop, wait_for)
 
 SOCKET = "deskcalc-test"
 DEADLINE_SECONDS = 120
@@ -45,9 +44,8 @@ class Compositor(Desktop):
         runtime = os.path.join(self.workdir, "runtime")
         os.mkdir(runtime, 0o700)
         log = os.path.join(self.workdir, "weston.log")
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY"))}
-        env.update(XDG_RUNTIME_DIR=runtime, HOME=self.workdir)
+        env = environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "DISPLAY"),
+                          XDG_RUNTIME_DIR=runtime, HOME=self.workdir)
         # XWayland puts its socket where every X server does; a machine that has never run one
         # may not have the folder yet (desktop systems make it at boot).
         if self.xwayland and not os.path.isdir("/tmp/.X11-unix"):
@@ -84,15 +82,7 @@ class Compositor(Desktop):
             if not wait_for(window_manager, 20, 0.1):
                 raise Failed("weston's X window manager did not start within 20 s")
 
-        read_end, write_end = os.pipe()
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             f"--print-address={write_end}"],
-            pass_fds=[write_end], env=env, start_new_session=True, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, 20,
-                                                          "dbus-daemon did not start")
+        self.bus, env["DBUS_SESSION_BUS_ADDRESS"] = harness.start_bus(env)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.env = env
         os.environ.update(DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"],
@@ -105,7 +95,7 @@ class Compositor(Desktop):
     def stop(self):
         super().stop()
         if self.weston:
-            _stop(self.weston)
+            stop(self.weston)
             try:
                 os.killpg(self.weston.pid, signal.SIGTERM)  # its clients and XWayland
             except ProcessLookupError:
@@ -214,44 +204,30 @@ def main():
     tools = ["weston", "dbus-daemon"]
     if args.xwayland:
         tools += ["Xwayland", "xdotool", "xprop", "xwininfo", "import"]
-    if (status := cannot_run(args.program, missing_tools(tools, atspi=True))) is not None:
-        return status
 
-    def on_alarm(signum, frame):
-        raise Failed(f"the test ran longer than {DEADLINE_SECONDS} s")
+    def checks(report, workdir):
+        artifacts = args.artifacts
+        if artifacts:
+            os.makedirs(artifacts, exist_ok=True)
+        compositor = Compositor(workdir, args.xwayland)
+        try:
+            compositor.start()
+            session(compositor, args.program, report, artifacts)
+        finally:
+            compositor.stop()
 
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    signal.alarm(DEADLINE_SECONDS)
-
-    report = Report()
-    workdir = tempfile.mkdtemp(prefix="deskcalc-weston.")
-    artifacts = args.artifacts
-    if artifacts:
-        os.makedirs(artifacts, exist_ok=True)
-    compositor = Compositor(workdir, args.xwayland)
-    try:
-        compositor.start()
-        session(compositor, args.program, report, artifacts)
-    except Failed as failure:
-        print(f"stopped: {failure}", flush=True)
-        report.failures += 1
-    except Exception as error:  # a tool or library misbehaving: report it
-        report.check(False, f"the run went to its end ({type(error).__name__}: {error})")
-    finally:
-        signal.alarm(0)
-        compositor.stop()
+    def logs(report, workdir):
         name = "xwayland" if args.xwayland else "wayland"
         for log in ("program.log", "weston.log"):
             path = os.path.join(workdir, log)
             if report.failures and os.path.exists(path) and os.path.getsize(path):
                 print(f"--- {log}:")
                 print(open(path, errors="replace").read()[-4000:])
-            if artifacts and os.path.exists(path):
-                shutil.copy(path, os.path.join(artifacts, f"weston-{name}-{log}"))
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+            if args.artifacts and os.path.exists(path):
+                shutil.copy(path, os.path.join(args.artifacts, f"weston-{name}-{log}"))
+
+    return harness.main(checks, "weston", tools, atspi=True, programs=[args.program],
+                        display=False, deadline=DEADLINE_SECONDS, after=logs)
 
 
 if __name__ == "__main__":

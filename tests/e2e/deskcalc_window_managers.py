@@ -20,22 +20,20 @@ openbox, xfwm4, mutter, marco, icewm, i3, kwin, fluxbox.
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskcalc_e2e import (KEYS, SKIP, Desktop, Failed, Report, _stop, read_region,  # noqa: E402
-                          run, wait_for)
+import harness  # noqa: E402
+from harness import (BODY_POINT, KEYS, Failed, environment, read_region, run, stop,  # noqa: E402
+                     wait_for)
 
 ROOT = (2560, 800)
 SIZE = (283, 485)
 # The monitors of the split layout: (name, left, top, width, height); the one starting with *
 # is primary.
 TWO_MONITORS = [("*right", 1280, 0, 1280, 800), ("left", 0, 0, 1280, 800)]
-BODY_POINT = (100, 110)  # plain body between the display, the circle signs and EXIT
 DISPLAY_RECT = (14, 46, 255, 56)
 DEADLINE_SECONDS = 180  # the whole run (about 55 s a manager); ctest's own limit is above it
 
@@ -101,21 +99,13 @@ class Server:
         self.programs = []
 
     def start(self, manager, monitors):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             f"{ROOT[0]}x{ROOT[1]}x24"], pass_fds=[write_end], start_new_session=True,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        display = ":" + Desktop._read_line(read_end, 20, "Xvfb did not start")
+        self.xvfb, display = harness.start_xvfb(ROOT)
         home = os.path.join(self.workdir, f"home-{self.name}")
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, 0o700, exist_ok=True)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "LC_"))
-               and k not in ("LANG", "LANGUAGE")}
-        env.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8",
-                   QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
+        env = environment(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_", "LC_", "LANG"),
+                          DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8",
+                          QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
         self.env = env
         for name, left, top, width, height in monitors:
             output = "screen" if name.startswith("*") else "none"
@@ -146,10 +136,10 @@ class Server:
 
     def stop(self):
         for process in self.programs:
-            _stop(process)
+            stop(process)
         for process in (self.manager, self.xvfb):
             if process:
-                _stop(process)
+                stop(process)
 
 
 class Window:
@@ -360,28 +350,11 @@ def main():
         print(__doc__.split("Usage:", 1)[1].strip(), file=sys.stderr)
         return 2
     program, request, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-    missing = [tool for tool in ("Xvfb", "xrandr", "xdotool", "xprop", "xwininfo", "import",
-                                 "convert") if shutil.which(tool) is None]
     absent = [name for name in names if shutil.which(MANAGERS[name].command[0]) is None]
-    if missing or len(absent) == len(names):
-        print("skipped: missing " + ", ".join(missing + absent))
-        return SKIP
-    for name in absent:
-        print(f"FAIL  {name} is not installed ({MANAGERS[name].command[0]})")
-    if not os.access(program, os.X_OK) or not os.access(request, os.X_OK):
-        print(f"FAIL  {program} or {request} is not a program")
-        return 1
 
-    def on_alarm(signum, frame):
-        raise Failed(f"the test ran longer than {DEADLINE_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(1))
-    signal.alarm(DEADLINE_SECONDS)
-    report = Report()
-    report.failures += len(absent)
-    workdir = tempfile.mkdtemp(prefix="deskcalc-wm.")
-    try:
+    def sessions(report, workdir):
+        for name in absent:
+            report.check(False, f"{name} is not installed ({MANAGERS[name].command[0]})")
         for name in names:
             if name in absent:
                 continue
@@ -398,19 +371,19 @@ def main():
                                  f"({type(error).__name__}: {error})")
                 finally:
                     server.stop()
-    except Failed as failure:
-        report.check(False, str(failure))
-    finally:
-        signal.alarm(0)
+
+    def logs(report, workdir):
         if report.failures:
             for log in sorted(os.listdir(workdir)):
                 path = os.path.join(workdir, log)
                 if log.endswith(".log") and os.path.getsize(path):
                     print(f"--- {log}:")
                     print(open(path, errors="replace").read()[-2000:])
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{report.failures} check(s) failed" if report.failures else "all checks passed")
-    return 1 if report.failures else 0
+
+    return harness.main(sessions, "wm", ["Xvfb", "xrandr", "xdotool", "xprop", "xwininfo",
+                                         "import", "convert"], programs=[program, request],
+                        display=False, deadline=DEADLINE_SECONDS,
+                        missing=absent if len(absent) == len(names) else [], after=logs)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 // settings written around the bytes (as a value and as a name) read back. A failure prints the
 // input in hex and aborts; the sanitizers report any read outside the bytes.
 // Built twice: as a libFuzzer target with clang (xsettings_libfuzzer, run by
-// tools/fuzz-xsettings.sh), and as a program that replays files of inputs (xsettings_replay,
+// tools/check/fuzz-xsettings.sh), and as a program that replays files of inputs (xsettings_replay,
 // by default the seed corpus), which ctest and the cross-check run.
 
 #include "settings_writer.h"

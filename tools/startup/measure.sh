@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Measures deskcalc's start-up against two baselines (tools/minimal_qt): the ruler, the plainest
+# Measures deskcalc's start-up against two baselines (tools/startup): the ruler, the plainest
 # Qt 6 Widgets program of deskcalc's shape (skin, 18 picture push buttons, three labels, a
 # one-second timer), and the toolkit's own floor, a plain undecorated window of the same size.
 # All run on one private Xvfb display with a private session bus, interleaved (each round takes
@@ -29,13 +29,13 @@
 # --compare NAME=PROGRAM adds another build of deskcalc, shown as NAME, to the rounds (for
 # before/after figures); it may be given more than once.
 #
-# Usage: tools/measure_startup.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]... [RUNS]
+# Usage: tools/startup/measure.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]... [RUNS]
 #        RUNS: 1 to 1000, default 15
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 usage() {
-    echo "usage: tools/measure_startup.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]..." \
+    echo "usage: tools/startup/measure.sh [--desktop plain|gnome|both] [--compare NAME=PROGRAM]..." \
         "[RUNS]" >&2
     echo "       RUNS: 1 to 1000, default 15" >&2
     exit 2
@@ -77,12 +77,12 @@ fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target deskcalc deskcalc-minimal-qt deskcalc-map-watch >/dev/null
-watch=build/release/tools/minimal_qt/deskcalc-map-watch
+watch=build/release/tools/startup/deskcalc-map-watch
 deskcalc=build/release/app/deskcalc
-ruler=build/release/tools/minimal_qt/deskcalc-minimal-qt
+ruler=build/release/tools/startup/deskcalc-minimal-qt
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/deskcalc-startup.XXXXXX")
-. tools/private_display.sh
+. tools/setup/private_display.sh
 stop_all() {
     private_display_stop
     rm -rf "$workdir"

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The deskcalc authors
 # SPDX-License-Identifier: MIT
 
-# Checks deskcalc as a distribution would take it (tools/check-format.sh checks that every file
+# Checks deskcalc as a distribution would take it (tools/check/format.sh checks that every file
 # carries its licence and copyright):
 #   - the package preset builds, and cpack makes build/package/deskcalc_<version>_<arch>.deb;
 #   - its control fields, copyright file, changelog and files are the expected ones
@@ -17,9 +17,9 @@
 # it (outside a git checkout: the newest source file's time). Needs no display and no input;
 # leaves nothing behind but build/package.
 #
-#   tools/check-package.sh
+#   tools/check/package.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source_dir=$PWD
 
 step() { printf '\n== %s\n' "$*"; }
@@ -28,7 +28,7 @@ die() {
     exit 1
 }
 for tool in lintian appstreamcli hardening-check dpkg-deb cpack; do
-    command -v "$tool" >/dev/null || die "$tool is missing; tools/install-deps.sh installs it"
+    command -v "$tool" >/dev/null || die "$tool is missing; tools/setup/install-deps.sh installs it"
 done
 
 in_git=false

@@ -10,11 +10,11 @@
 # Run, it starts them, runs a command there and stops them again; its status is the command's
 # (77, a test's "skipped", when Xvfb is not installed):
 #
-#   tools/private_display.sh [--bus] -- COMMAND [ARG]...
+#   tools/setup/private_display.sh [--bus] -- COMMAND [ARG]...
 #
 # with DISPLAY (and DESKCALC_PRIVATE_DISPLAY, the same, so that a test can tell it has its own
 # display) and with --bus DBUS_SESSION_BUS_ADDRESS set. Sourced (by run.sh and
-# tools/measure_startup.sh), it defines:
+# tools/startup/measure.sh), it defines:
 #
 #   private_display_start DIR   starts Xvfb, exports DISPLAY and DESKCALC_PRIVATE_DISPLAY; 1
 #                               (with Xvfb's log on standard error) when the server does not
@@ -85,7 +85,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         shift
     fi
     if [ "${1:-}" != -- ] || [ $# -lt 2 ]; then
-        echo "usage: tools/private_display.sh [--bus] -- COMMAND [ARG]..." >&2
+        echo "usage: tools/setup/private_display.sh [--bus] -- COMMAND [ARG]..." >&2
         exit 2
     fi
     shift

@@ -4,11 +4,11 @@
 
 # Installs the Debian packages deskcalc needs for one purpose:
 #
-#   tools/install-deps.sh run     building and running deskcalc (./run.sh); with no display
+#   tools/setup/install-deps.sh run     building and running deskcalc (./run.sh); with no display
 #                                 (neither DISPLAY nor WAYLAND_DISPLAY set) also the tools that
 #                                 run.sh takes the window's picture with
-#   tools/install-deps.sh test    all of the above and everything ./test.sh checks with
-#   tools/install-deps.sh --list run|test   prints the packages of that purpose, one a line
+#   tools/setup/install-deps.sh test    all of the above and everything ./test.sh checks with
+#   tools/setup/install-deps.sh --list run|test   prints the packages of that purpose, one a line
 #
 # Each package is named once, in the first list that needs it: a purpose installs its own list
 # and those above it. A new package goes into the list of the command that first needs it, with a
@@ -42,7 +42,7 @@ picture_packages=(
 test_packages=(
     # engine tests and benchmarks; GoogleTest's sources for the cross builds
     libgtest-dev libgmock-dev libbenchmark-dev googletest
-    # the engine cross-built and its tests run under emulation (tools/cross-check.sh)
+    # the engine cross-built and its tests run under emulation (tools/check/cross-check.sh)
     g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user
     # the bold sans the skin generator cuts the key legends from
     fonts-dejavu-core
@@ -79,7 +79,7 @@ test_packages=(
 )
 
 usage() {
-    echo "usage: tools/install-deps.sh [--list] run|test" >&2
+    echo "usage: tools/setup/install-deps.sh [--list] run|test" >&2
     exit 2
 }
 list=false

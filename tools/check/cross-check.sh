@@ -7,13 +7,13 @@
 # of conversion and arithmetic lines byte for byte as the build for this machine does. The
 # XSETTINGS reader goes the same way: its tests, and its fuzz checks over the seed corpus
 # (xsettings_replay), where 32-bit sizes would show an overflow that 64-bit ones hide.
-#   tools/cross-check.sh [arm64|armhf|i386]...     (all three when none is named)
+#   tools/check/cross-check.sh [arm64|armhf|i386]...     (all three when none is named)
 # Build folders build/cross-ARCH are kept between runs, GoogleTest (gtest and gtest_main, all the
 # engine tests use) built there once for each processor. Under emulation the differential test of
 # the arithmetic checks DESKCALC_DIFFERENTIAL_PAIRS (default 65536) of its general random pairs;
 # the pairs built to land near halfway points are checked in full.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu)
 declare -A emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm [i386]=qemu-i386)

@@ -6,7 +6,7 @@
 # compiles them (its compile_commands.json: configuring that build is enough, since none of these
 # sources includes a generated file), and fails on any finding. ./test.sh runs it alongside the dev
 # build.
-# Usage: tools/run-clang-tidy.sh [--all] [build folder, default build/dev]
+# Usage: tools/check/clang-tidy.sh [--all] [build folder, default build/dev]
 #
 # What it covers: every .cpp of app/, engine/, ui/ and tools/ (the program and the
 # programs that build and measure it), each analysed once even when several targets compile it, and
@@ -17,7 +17,7 @@
 # changing tests (bench/ only when the build folder has the benchmarks, as build/release does). Qt's
 # generated moc and resource sources in the build folder are never ours.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 folders='app|engine|tools|ui'
 if [ "${1:-}" = --all ]; then

@@ -8,13 +8,13 @@
 # sanitizer report or failed check stops it with the input that caused it, saved in the build
 # folder. New inputs it finds stay in build/fuzz/xsettings-corpus between runs; copy an
 # interesting one into the seed corpus by hand.
-#   tools/fuzz-xsettings.sh [SECONDS]     (default 25)
+#   tools/check/fuzz-xsettings.sh [SECONDS]     (default 25)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 seconds=${1:-25}
 if ! [[ "$seconds" =~ ^[1-9][0-9]{0,4}$ ]]; then
-    echo "usage: tools/fuzz-xsettings.sh [SECONDS]" >&2
+    echo "usage: tools/check/fuzz-xsettings.sh [SECONDS]" >&2
     exit 2
 fi
 build=build/fuzz
