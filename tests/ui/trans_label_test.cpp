@@ -175,8 +175,8 @@ class TransLabelTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Labels are made by the window, which gives them their screen readers' nodes.
-    void initTestCase() { InstallAccessibleLabel(); }
+
+    void initTestCase() { InstallAccessibleLabel(); } // as the window does before its labels
 
     void NewLabelHasTheKindsDefaults();
     void CaptionChangeIsOnScreenBeforeReturn();
