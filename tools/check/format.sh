@@ -4,8 +4,9 @@
 
 # Fails when a C++ source does not match .clang-format, and names the files; with --fix it first
 # mends them (clang-format -i). Files still in the git index but gone from the work tree are
-# skipped, with a note naming them. Then checks that every file carries its licence and copyright
-# (reuse lint): in a git checkout the files git tracks, as they are in the work tree, so that an
+# skipped, with a note naming them. Then checks that no source includes a header of a layer above
+# its own and that no two parts include each other (layers.py), and that every file carries its
+# licence and copyright (reuse lint): in a git checkout the files git tracks, as they are in the work tree, so that an
 # untracked note or log of a contributor's is no fault.
 #
 #   tools/check/format.sh [--fix]
@@ -61,6 +62,8 @@ if [ -n "$report" ] || [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "deskcalc: ${#sources[@]} C++ files match .clang-format"
+
+python3 tools/check/layers.py
 
 if ! command -v reuse >/dev/null; then
     echo "deskcalc: reuse is missing; tools/setup/install-deps.sh test installs it" >&2
