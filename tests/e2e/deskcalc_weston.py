@@ -123,19 +123,12 @@ def find_display(reader):
     if window is None:
         return None
     left, top = reader.extents(window)[:2]
-    stack = [window]
-    while stack:
-        node = stack.pop()
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is None:
-                continue
-            stack.append(child)
-            x, y, width, height = reader.extents(child)
-            # The display is a label; its news for screen readers lie over it too.
-            if child.get_role() == Atspi.Role.LABEL and \
-                    (x - left, y - top, width, height) == DISPLAY_RECT:
-                return child
+    for _, child in reader.descendants(window):
+        x, y, width, height = reader.extents(child)
+        # The display is a label; its news for screen readers lie over it too.
+        if child.get_role() == Atspi.Role.LABEL and \
+                (x - left, y - top, width, height) == DISPLAY_RECT:
+            return child
     return None
 
 

@@ -432,6 +432,18 @@ class ScreenReader:
                 return app
         return None
 
+    @staticmethod
+    def descendants(root):
+        """Every accessible below root, each as (its parent, it), parents before children."""
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                if child is not None:
+                    stack.append(child)
+                    yield node, child
+
     def extents(self, accessible):
         box = accessible.get_extents(self.Atspi.CoordType.SCREEN)
         return (box.x, box.y, box.width, box.height)
@@ -442,22 +454,15 @@ class ScreenReader:
         left, top = WINDOW_PLACE
         display_box = (left + DISPLAY_RECT[0], top + DISPLAY_RECT[1]) + DISPLAY_RECT[2:]
         buttons = []
-        stack = [self.app]
-        while stack:
-            node = stack.pop()
-            for i in range(node.get_child_count()):
-                child = node.get_child_at_index(i)
-                if child is None:
-                    continue
-                stack.append(child)
-                role = child.get_role()
-                if role == Atspi.Role.PUSH_BUTTON:
-                    buttons.append(child)
-                elif role in (Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER) and \
-                        node is self.app:
-                    self.window = child
-                if role == Atspi.Role.LABEL and self.extents(child) == display_box:
-                    self.display = child
+        for node, child in self.descendants(self.app):
+            role = child.get_role()
+            if role == Atspi.Role.PUSH_BUTTON:
+                buttons.append(child)
+            elif role in (Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER) and \
+                    node is self.app:
+                self.window = child
+            if role == Atspi.Role.LABEL and self.extents(child) == display_box:
+                self.display = child
         for button in buttons:
             self.keys[button.get_name()] = button
         return buttons
