@@ -59,10 +59,6 @@ public:
     // for anything else.
     std::string_view FormNameOf(const QObject *object) const;
 
-    // The keys that Tab visits, in Tab order: shown, enabled, tab stops that take the focus,
-    // by tab index and among equal indices from the last form row upwards (按钮1 ... 按钮18).
-    std::vector<QWidget *> TabCycle() const;
-
     // Marks the window as destroyed by command and posts it a private request; the window
     // destroys itself, without a close event, when it takes that request and the mark is
     // still set. Returns at once.
@@ -83,6 +79,9 @@ private:
     void GiveWindowIcon(); // the icon of the pictures the skin tool draws, after the first frame
     bool ApplyKeyRules(const QKeyEvent &event);
     void ApplyEnterRule();
+    // The keys that Tab visits, in Tab order: shown, enabled, tab stops that take the focus,
+    // by tab index and among equal indices from the last form row upwards (按钮1 ... 按钮18).
+    std::vector<QWidget *> TabCycle() const;
     void MoveInTabCycle(bool forward);
     void RememberFocus();
     void RestoreFocus();

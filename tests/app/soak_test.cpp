@@ -57,7 +57,7 @@ constexpr std::size_t kKeyCount = kKeyNames.size();
 constexpr int kClearKey =
     static_cast<int>(Key::Clear); // Enter presses it when no key has the focus
 
-// The keys in Tab order, written out here rather than taken from the window's TabCycle().
+// The keys in Tab order, written out here rather than taken from the window.
 constexpr auto kTabOrder = std::to_array<const char *>({
     "按钮1",
     "按钮2",
