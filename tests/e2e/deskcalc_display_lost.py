@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import environment, run  # noqa: E402
+from harness import environment  # noqa: E402
 
 FATAL = "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"
 LATEST_MOMENT = 0.15  # seconds after the start: the window is usually up by then
@@ -39,9 +39,7 @@ def one_run(program, env, moment):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     mapped = False
     if moment is None:
-        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                     str(program_run.pid)], timeout=30, env=run_env, check=False)
-        mapped = bool(found.stdout.split())
+        mapped = bool(harness.windows_of(program_run.pid, run_env))
         time.sleep(0.2)  # the first paint is done
     else:
         time.sleep(moment)

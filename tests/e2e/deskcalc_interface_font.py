@@ -28,8 +28,7 @@ def screenshot(program, env, path):
     process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                     str(process.pid)], timeout=30, env=env, check=False).stdout.split()
+        found = harness.windows_of(process.pid, env)
         if not found:
             raise Failed("the window was not mapped within 20 s")
         run(["sleep", "1"])  # the first drawing done

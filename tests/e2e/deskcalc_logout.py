@@ -54,9 +54,7 @@ def main():
                 report.require(started[:1] == ["started"],
                                "the session manager started the program", " ".join(started))
                 pid = int(started[1])
-                found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
-                             "--pid", str(pid)], timeout=30, env=env, check=False).stdout.split()
-                report.require(bool(found), "the window was mapped")
+                report.require(bool(harness.windows_of(pid, env)), "the window was mapped")
                 manager.stdin.write(how + "\n")
                 manager.stdin.flush()
                 if how == "logout":

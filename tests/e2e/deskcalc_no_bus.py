@@ -106,8 +106,7 @@ def session(program, display, workdir, name, runtime, report):
         process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=error)
     try:
-        found = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                     str(process.pid)], timeout=30, env=env, check=False).stdout.split()
+        found = harness.windows_of(process.pid, env)
         report.require(bool(found), f"{name}: the window was mapped")
         run(["xdotool", "mousemove", "--window", found[0], *map(str, CIRCLE_CAPTION), "click",
              "1"], env=env)

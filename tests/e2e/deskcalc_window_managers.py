@@ -149,8 +149,7 @@ class Window:
         self.server = server
         self.process = process
         self.request = request
-        found = self.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
-                          "--pid", str(process.pid)], timeout=30, check=False).stdout.split()
+        found = harness.windows_of(process.pid, self.server.env)
         if not found:
             raise Failed("the window was not mapped within 20 s")
         self.id = found[0]

@@ -89,6 +89,16 @@ def wait_for(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def windows_of(pid, env, timeout=20):
+    """The ids of the visible windows of process pid on env's display, as soon as it has one, or
+    [] when it has none within timeout seconds. Asked again and again rather than with xdotool's
+    --sync, which gives up at the first X error, such as a window that goes while it looks."""
+    def search():
+        return run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                   check=False).stdout.split()
+    return wait_for(search, timeout, 0.1) or []
+
+
 def missing_tools(tools, atspi=False):
     """The tools of `tools` not on PATH, and with atspi AT-SPI's Python binding when it is
     missing."""
